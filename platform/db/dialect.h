@@ -1,0 +1,54 @@
+#pragma once
+// What differs between the two back ends, in one place.
+#include <string>
+#include <vector>
+
+#include "platform/db/schema.h"
+
+namespace soci {
+class session;
+class soci_error;
+}  // namespace soci
+
+namespace platform::db {
+
+// Columns of values for a bulk write: every column has one value per row, as text for text
+// columns and dates ("YYYY-MM-DD", empty for no date) and as numbers otherwise.
+struct BulkColumn {
+  const Column* column = nullptr;
+  std::vector<std::string> texts;
+  std::vector<double> numbers;
+};
+
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+  virtual const char* name() const = 0;
+
+  // Settings of a new connection (pragmas, functions).
+  virtual void on_connect(soci::session& sql) const = 0;
+
+  virtual std::string column_type(const Column& c) const = 0;
+  virtual std::vector<std::string> create_table(const Table& t) const = 0;
+  virtual std::string create_index(const Table& t, const Key& k) const;
+
+  // SQL expression upper-casing `expr` the way text::upper does.
+  virtual std::string upper(const std::string& expr) const { return "qx_upper(" + expr + ")"; }
+  // " FOR UPDATE" where the back end locks rows read for an update.
+  virtual std::string for_update() const = 0;
+
+  // Writes rows in bulk: updates the `set` columns of the rows found by the `key` columns.
+  // Returns the number of rows changed.
+  virtual long bulk_update(soci::session& sql, const Table& t, const std::vector<BulkColumn>& key,
+                           const std::vector<BulkColumn>& set) const = 0;
+  // Inserts rows in bulk. A duplicate key is a refusal (the caller halts).
+  virtual long bulk_insert(soci::session& sql, const Table& t,
+                           const std::vector<BulkColumn>& columns) const = 0;
+
+  // True when the refusal is a duplicate key.
+  virtual bool is_duplicate(const soci::soci_error& e) const = 0;
+  // The data source's own text of a refusal.
+  virtual std::string source_text(const soci::soci_error& e) const;
+};
+
+}  // namespace platform::db

@@ -1,0 +1,190 @@
+// PostgreSQL: the shared multi-user back end. Bulk writes travel as one array parameter per
+// column and are unpacked with unnest, so that a batch costs one round trip, not one a row.
+#include <cstdio>
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/soci.h>
+
+#include "platform/db/dialects.h"
+#include "platform/db/record.h"
+
+namespace platform::db {
+
+namespace {
+
+constexpr size_t kBatchRows = 20000;
+
+const char* array_type(const Column& c) {
+  switch (c.type) {
+    case Type::Text:
+    case Type::Memo:
+      return "text[]";
+    case Type::Real:
+      return "float8[]";
+    case Type::Date:
+      return "date[]";
+    case Type::Short:
+    case Type::Byte:
+      return "int2[]";
+    default:
+      return "int4[]";
+  }
+}
+
+// A PostgreSQL array literal of rows [from, to) of the column.
+std::string array_literal(const BulkColumn& c, size_t from, size_t to) {
+  std::string s = "{";
+  Type ty = c.column->type;
+  for (size_t r = from; r < to; ++r) {
+    if (r > from) s += ',';
+    if (is_text_type(ty) || ty == Type::Date) {
+      const std::string& v = c.texts[r];
+      if (ty == Type::Date && v.empty()) {
+        s += "NULL";
+        continue;
+      }
+      s += '"';
+      for (char ch : v) {
+        if (ch == '"' || ch == '\\') s += '\\';
+        s += ch;
+      }
+      s += '"';
+    } else {
+      char buf[40];
+      if (ty == Type::Real)
+        std::snprintf(buf, sizeof buf, "%.17g", c.numbers[r]);
+      else
+        std::snprintf(buf, sizeof buf, "%.0f", c.numbers[r]);
+      s += buf;
+    }
+  }
+  s += '}';
+  return s;
+}
+
+size_t row_count(const BulkColumn& c) {
+  return is_text_type(c.column->type) || c.column->type == Type::Date ? c.texts.size()
+                                                                       : c.numbers.size();
+}
+
+class PostgreSQLDialect final : public Dialect {
+ public:
+  const char* name() const override { return "postgresql"; }
+
+  void on_connect(soci::session& sql) const override {
+    sql << "SET client_min_messages = warning";
+  }
+
+  std::string column_type(const Column& c) const override {
+    switch (c.type) {
+      case Type::Text:
+        return "VARCHAR(" + std::to_string(c.width > 0 ? c.width : 255) +
+               ") COLLATE \"C\" NOT NULL DEFAULT ''";
+      case Type::Memo:
+        return "TEXT COLLATE \"C\" NOT NULL DEFAULT ''";
+      case Type::Real:
+        return "DOUBLE PRECISION NOT NULL DEFAULT 0";
+      case Type::Date:
+        return "DATE";
+      case Type::Short:
+      case Type::Byte:
+        return "SMALLINT NOT NULL DEFAULT 0";
+      default:
+        return "INTEGER NOT NULL DEFAULT 0";
+    }
+  }
+
+  std::vector<std::string> create_table(const Table& t) const override {
+    std::string s = "CREATE TABLE IF NOT EXISTS " + t.code + " (";
+    for (const auto& c : t.columns) s += c.name + " " + column_type(c) + ", ";
+    s += "PRIMARY KEY (" + column_list(t.primary().columns) + ")";
+    for (const auto& r : t.parents) {
+      s += ", FOREIGN KEY (" + column_list(r.child_columns) + ") REFERENCES " + r.parent + " (" +
+           column_list(r.parent_columns) + ")" +
+           (r.on_delete == OnDelete::Cascade ? " ON DELETE CASCADE" : "");
+    }
+    s += ")";
+    if (t.fill_factor < 100) s += " WITH (fillfactor = " + std::to_string(t.fill_factor) + ")";
+    return {s};
+  }
+
+  std::string for_update() const override { return " FOR UPDATE"; }
+
+  long bulk_update(soci::session& sql, const Table& t, const std::vector<BulkColumn>& key,
+                   const std::vector<BulkColumn>& set) const override {
+    if (key.empty() || set.empty()) return 0;
+    std::vector<const BulkColumn*> all;
+    std::string names, casts, sets, where;
+    int n = 0;
+    auto add = [&](const BulkColumn& c, const std::string& alias) {
+      all.push_back(&c);
+      names += (names.empty() ? "" : ", ") + alias;
+      casts += std::string(casts.empty() ? "" : ", ") + "CAST(:p" + std::to_string(n++) + " AS " +
+               array_type(*c.column) + ")";
+    };
+    int i = 0;
+    for (const auto& c : set) {
+      std::string alias = "s" + std::to_string(i++);
+      add(c, alias);
+      sets += (sets.empty() ? "" : ", ") + c.column->name + " = u." + alias;
+    }
+    i = 0;
+    for (const auto& c : key) {
+      std::string alias = "k" + std::to_string(i++);
+      add(c, alias);
+      where += (where.empty() ? "" : " AND ") + t.code + "." + c.column->name + " = u." + alias;
+    }
+    std::string text = "UPDATE " + t.code + " SET " + sets + " FROM unnest(" + casts + ") AS u(" +
+                       names + ") WHERE " + where;
+    return run_batches(sql, text, all);
+  }
+
+  long bulk_insert(soci::session& sql, const Table& t,
+                   const std::vector<BulkColumn>& columns) const override {
+    std::vector<const BulkColumn*> all;
+    std::string names, casts;
+    int n = 0;
+    for (const auto& c : columns) {
+      all.push_back(&c);
+      names += (names.empty() ? "" : ", ") + c.column->name;
+      casts += std::string(casts.empty() ? "" : ", ") + "CAST(:p" + std::to_string(n++) + " AS " +
+               array_type(*c.column) + ")";
+    }
+    std::string text =
+        "INSERT INTO " + t.code + " (" + names + ") SELECT * FROM unnest(" + casts + ")";
+    return run_batches(sql, text, all);
+  }
+
+  bool is_duplicate(const soci::soci_error& e) const override {
+    auto* pe = dynamic_cast<const soci::postgresql_soci_error*>(&e);
+    return pe && pe->sqlstate() == "23505";
+  }
+
+ private:
+  static long run_batches(soci::session& sql, const std::string& text,
+                          const std::vector<const BulkColumn*>& cols) {
+    if (cols.empty()) return 0;
+    size_t rows = row_count(*cols[0]);
+    long changed = 0;
+    for (size_t from = 0; from < rows; from += kBatchRows) {
+      size_t to = std::min(rows, from + kBatchRows);
+      std::vector<std::string> arrays;
+      arrays.reserve(cols.size());
+      for (const auto* c : cols) arrays.push_back(array_literal(*c, from, to));
+      soci::statement st(sql);
+      st.alloc();
+      st.prepare(text);
+      for (auto& a : arrays) st.exchange(soci::use(a));
+      st.define_and_bind();
+      st.execute(true);
+      changed += st.get_affected_rows();
+    }
+    return changed;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Dialect> make_postgresql_dialect() { return std::make_unique<PostgreSQLDialect>(); }
+
+}  // namespace platform::db

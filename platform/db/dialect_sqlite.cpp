@@ -1,0 +1,157 @@
+// SQLite: the embedded back end.
+#include <soci/soci.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include "platform/db/dialects.h"
+#include "platform/db/record.h"
+#include "platform/text/text.h"
+
+namespace platform::db {
+
+namespace {
+
+using namespace sqlite_api;
+
+void qx_upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const unsigned char* s = sqlite3_value_text(argv[0]);
+  int n = sqlite3_value_bytes(argv[0]);
+  std::string up = text::upper(std::string_view(reinterpret_cast<const char*>(s), static_cast<size_t>(n)));
+  sqlite3_result_text(ctx, up.data(), static_cast<int>(up.size()), SQLITE_TRANSIENT);
+}
+
+class SQLiteDialect final : public Dialect {
+ public:
+  const char* name() const override { return "sqlite"; }
+
+  void on_connect(soci::session& sql) const override {
+    sql << "PRAGMA journal_mode=WAL";
+    sql << "PRAGMA synchronous=FULL";
+    sql << "PRAGMA foreign_keys=ON";
+    sql << "PRAGMA busy_timeout=30000";
+    auto* backend = static_cast<soci::sqlite3_session_backend*>(sql.get_backend());
+    sqlite3_create_function_v2(backend->conn_, "qx_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, qx_upper, nullptr, nullptr, nullptr);
+  }
+
+  std::string column_type(const Column& c) const override {
+    switch (c.type) {
+      case Type::Text:
+      case Type::Memo:
+        return "TEXT NOT NULL DEFAULT ''";
+      case Type::Real:
+        return "REAL NOT NULL DEFAULT 0";
+      case Type::Date:
+        return "DATE";
+      default:
+        return "INTEGER NOT NULL DEFAULT 0";
+    }
+  }
+
+  std::vector<std::string> create_table(const Table& t) const override {
+    std::string s = "CREATE TABLE IF NOT EXISTS " + t.code + " (";
+    for (const auto& c : t.columns) s += c.name + " " + column_type(c) + ", ";
+    s += "PRIMARY KEY (" + column_list(t.primary().columns) + ")";
+    for (const auto& r : t.parents) {
+      s += ", FOREIGN KEY (" + column_list(r.child_columns) + ") REFERENCES " + r.parent + " (" +
+           column_list(r.parent_columns) + ")" +
+           (r.on_delete == OnDelete::Cascade ? " ON DELETE CASCADE" : "");
+    }
+    s += ")";
+    if (t.without_rowid) s += " WITHOUT ROWID";
+    return {s};
+  }
+
+  std::string for_update() const override { return ""; }
+
+  long bulk_update(soci::session& sql, const Table& t, const std::vector<BulkColumn>& key,
+                   const std::vector<BulkColumn>& set) const override {
+    std::string s = "UPDATE " + t.code + " SET ";
+    bool first = true;
+    for (const auto& c : set) {
+      s += (first ? "" : ", ") + c.column->name + " = ?";
+      first = false;
+    }
+    s += " WHERE ";
+    first = true;
+    for (const auto& c : key) {
+      s += (first ? "" : " AND ") + c.column->name + " = ?";
+      first = false;
+    }
+    std::vector<const BulkColumn*> all;
+    for (const auto& c : set) all.push_back(&c);
+    for (const auto& c : key) all.push_back(&c);
+    return run_rows(sql, s, all);
+  }
+
+  long bulk_insert(soci::session& sql, const Table& t,
+                   const std::vector<BulkColumn>& columns) const override {
+    std::string names, marks;
+    std::vector<const BulkColumn*> all;
+    for (const auto& c : columns) {
+      names += (names.empty() ? "" : ", ") + c.column->name;
+      marks += marks.empty() ? "?" : ", ?";
+      all.push_back(&c);
+    }
+    return run_rows(sql, "INSERT INTO " + t.code + " (" + names + ") VALUES (" + marks + ")", all);
+  }
+
+  bool is_duplicate(const soci::soci_error& e) const override {
+    auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
+    if (!se || se->result() != SQLITE_CONSTRAINT) return false;
+    const std::string m = e.get_error_message();
+    return m.find("UNIQUE") != std::string::npos || m.find("PRIMARY KEY") != std::string::npos;
+  }
+
+ private:
+  // One prepared statement, stepped once per row: SQLite has no round trips to save, only
+  // statement preparation.
+  static long run_rows(soci::session& sql, const std::string& text,
+                       const std::vector<const BulkColumn*>& cols) {
+    size_t rows = 0;
+    if (!cols.empty()) rows = is_text_type(cols[0]->column->type) || cols[0]->column->type == Type::Date
+                                  ? cols[0]->texts.size()
+                                  : cols[0]->numbers.size();
+    if (rows == 0) return 0;
+    std::vector<std::string> texts(cols.size());
+    std::vector<double> numbers(cols.size());
+    std::vector<soci::indicator> inds(cols.size(), soci::i_ok);
+    soci::statement st(sql);
+    st.alloc();
+    st.prepare(text);
+    for (size_t i = 0; i < cols.size(); ++i) {
+      Type ty = cols[i]->column->type;
+      if (is_text_type(ty) || ty == Type::Date)
+        st.exchange(soci::use(texts[i], inds[i]));
+      else
+        st.exchange(soci::use(numbers[i]));
+    }
+    st.define_and_bind();
+    long changed = 0;
+    for (size_t r = 0; r < rows; ++r) {
+      for (size_t i = 0; i < cols.size(); ++i) {
+        Type ty = cols[i]->column->type;
+        if (is_text_type(ty)) {
+          texts[i] = cols[i]->texts[r];
+        } else if (ty == Type::Date) {
+          texts[i] = cols[i]->texts[r];
+          inds[i] = texts[i].empty() ? soci::i_null : soci::i_ok;
+        } else {
+          numbers[i] = cols[i]->numbers[r];
+        }
+      }
+      st.execute(true);
+      changed += st.get_affected_rows();
+    }
+    return changed;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Dialect> make_sqlite_dialect() { return std::make_unique<SQLiteDialect>(); }
+
+}  // namespace platform::db

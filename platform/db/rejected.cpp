@@ -1,0 +1,60 @@
+#include "platform/db/rejected.h"
+
+#include <iostream>
+
+#include "platform/db/database.h"
+#include "platform/session/session.h"
+#include "platform/text/text.h"
+
+namespace platform::db {
+
+namespace {
+
+[[noreturn]] void stop(const std::string& message, const std::string* clipboard) {
+  Session* s = Session::current();
+  if (!s) throw Halt(message);
+  if (clipboard) s->set_clipboard(std::string(text::clip(*clipboard)));
+  s->halt(message);
+}
+
+std::string clipped(const std::string& s) { return std::string(text::clip(s)); }
+
+}  // namespace
+
+void halt_rejected(const std::string& error_text, const std::string& statement,
+                   const std::string& source_text) {
+  stop(error_text + " " + clipped(statement) + " " + source_text, &statement);
+}
+
+void halt_rejected_table(const std::string& error_text, const std::string& table,
+                         const std::string& statement, const std::string& source_text) {
+  stop(error_text + " " + table + " " + source_text + " " + clipped(statement), &statement);
+}
+
+void halt_rejected_without_statement(const std::string& error_text, const std::string& source_text) {
+  stop(error_text + " " + source_text, nullptr);
+}
+
+void halt_rejected_source_first(const std::string& error_text, const std::string& statement,
+                                const std::string& source_text) {
+  stop(error_text + " " + source_text + " " + clipped(statement), &statement);
+}
+
+std::string refusal_error_text(const soci::soci_error& e) {
+  switch (e.get_error_category()) {
+    case soci::soci_error::connection_error:
+      return "Error de conexion con la base de datos";
+    case soci::soci_error::constraint_violation:
+      return "Violacion de una restriccion de la base de datos";
+    case soci::soci_error::no_privilege:
+      return "Sin privilegios sobre la base de datos";
+    default:
+      return "Error en la sentencia";
+  }
+}
+
+std::string refusal_source_text(Database& db, const soci::soci_error& e) {
+  return db.dialect().source_text(e);
+}
+
+}  // namespace platform::db

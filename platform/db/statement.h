@@ -1,0 +1,71 @@
+#pragma once
+// Statements with bound values only: the SQL text is fixed by the program and every value
+// travels as a parameter. Values are marked "?" in the text and bound in order.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <soci/soci.h>
+
+#include "platform/db/database.h"
+#include "platform/db/record.h"
+
+namespace platform::db {
+
+// A NULL-able date value for binding: a day number, 0 for no date.
+struct DateValue {
+  int day = 0;
+};
+
+class Query {
+ public:
+  Query(Database& db, std::string text);
+
+  Query& bind(std::string value);
+  Query& bind(const char* value) { return bind(std::string(value)); }
+  Query& bind(double value);
+  Query& bind(int value) { return bind_integer(value); }
+  Query& bind(long long value) { return bind_integer(value); }
+  Query& bind_integer(long long value);
+  Query& bind(DateValue value);
+
+  // Runs a statement that returns no rows; returns the number of rows it changed. A refusal
+  // throws soci::soci_error: callers decide between reporting and halting.
+  long execute();
+
+  // Runs a query and hands each row to `on_row`; stops early when it returns false.
+  void each(const std::function<bool(const soci::row&)>& on_row);
+
+  const std::string& text() const { return text_; }
+  Database& database() { return db_; }
+
+ private:
+  void bind_all(soci::statement& st);
+
+  Database& db_;
+  std::string text_;
+  enum class Kind { Text, Real, Integer, Date };
+  struct Param {
+    Kind kind;
+    size_t index;
+  };
+  std::vector<Param> params_;
+  std::deque<std::string> texts_;
+  std::deque<double> reals_;
+  std::deque<long long> integers_;
+  std::deque<soci::indicator> indicators_;
+};
+
+// Values of a row as the record buffer keeps them: text, or a number (day number for dates).
+std::string row_text(const soci::row& row, size_t i);
+double row_number(const soci::row& row, size_t i);
+int row_date(const soci::row& row, size_t i);
+
+// Loads the record's columns from a row whose columns are the table's columns in order.
+void load_record(Record& record, const soci::row& row);
+
+// The table's column names, "A, B, C".
+std::string select_list(const Table& t);
+
+}  // namespace platform::db

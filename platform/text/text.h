@@ -1,0 +1,30 @@
+#pragma once
+// Text basics shared by every layer: clipping, cutting to a width, upper-casing.
+// Text is UTF-8 throughout; widths count characters, not bytes.
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// The text without trailing blanks (blanks are never significant at the end of a field).
+std::string_view clip(std::string_view s);
+
+// The first `width` characters of `s`, clipped. A width of 0 or less leaves `s` only clipped.
+std::string cut(std::string_view s, int width);
+
+// Number of characters (code points) in UTF-8 text.
+int length(std::string_view s);
+
+// Upper case for the letters of Spanish texts: ASCII, and á é í ó ú ü ñ (also à è ì ò ù, ç).
+// The database function qx_upper gives the same result on both back ends.
+std::string upper(std::string_view s);
+
+// Case-insensitive comparison of codes as the system compares them: clipped and upper-cased.
+bool same_code(std::string_view a, std::string_view b);
+
+}  // namespace platform::text
+
+namespace platform::text {
+// A number in plain decimal form, without exponent or trailing zeros ("12", "0.5", "-3.25").
+std::string plain_number(double value);
+}  // namespace platform::text

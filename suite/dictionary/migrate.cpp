@@ -1,0 +1,71 @@
+// Schema versions. Version 1 creates every table of the dictionary with its keys. A later
+// version adds its steps to `kUpgrades`; each runs once, in a transaction, and moves the
+// recorded version on by one.
+#include <functional>
+#include <vector>
+
+#include "platform/db/statement.h"
+#include "suite/dictionary/dictionary.h"
+
+namespace suite {
+
+using platform::db::Database;
+using platform::db::Query;
+
+namespace {
+
+void create_functions(Database& db) {
+  if (db.backend() != platform::db::Backend::PostgreSQL) return;  // SQLite: per connection
+  // The same upper-casing as the program's: ASCII and the Latin letters of Spanish texts.
+  Query(db,
+        "CREATE OR REPLACE FUNCTION qx_upper(t text) RETURNS text LANGUAGE sql IMMUTABLE "
+        "PARALLEL SAFE AS $$ SELECT translate(upper(t COLLATE \"C\"), "
+        "'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ', 'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ') $$")
+      .execute();
+}
+
+void create_tables(Database& db) {
+  for (const auto& t : dictionary().tables()) {
+    for (const auto& s : db.dialect().create_table(*t)) Query(db, s).execute();
+    for (const auto& k : t->keys)
+      if (!k.primary) Query(db, db.dialect().create_index(*t, k)).execute();
+  }
+}
+
+const std::vector<std::function<void(Database&)>> kUpgrades = {
+    // 0 -> 1: the first schema.
+    [](Database& db) {
+      create_functions(db);
+      create_tables(db);
+    },
+};
+
+}  // namespace
+
+int schema_version() { return static_cast<int>(kUpgrades.size()); }
+
+int installed_version(Database& db) {
+  int version = 0;
+  Query(db, "CREATE TABLE IF NOT EXISTS QXSCHEMA (VERSION INTEGER NOT NULL)").execute();
+  Query(db, "SELECT VERSION FROM QXSCHEMA").each([&](const soci::row& r) {
+    version = static_cast<int>(platform::db::row_number(r, 0));
+    return false;
+  });
+  return version;
+}
+
+int migrate(Database& db) {
+  platform::db::Transaction tx(db);
+  if (db.backend() == platform::db::Backend::PostgreSQL)
+    Query(db, "SELECT pg_advisory_xact_lock(7734001)").each([](const soci::row&) { return false; });
+  int before = installed_version(db);
+  for (int v = before; v < schema_version(); ++v) kUpgrades[static_cast<size_t>(v)](db);
+  if (before == 0)
+    Query(db, "INSERT INTO QXSCHEMA (VERSION) VALUES (?)").bind(schema_version()).execute();
+  else if (before < schema_version())
+    Query(db, "UPDATE QXSCHEMA SET VERSION = ?").bind(schema_version()).execute();
+  tx.commit();
+  return before;
+}
+
+}  // namespace suite

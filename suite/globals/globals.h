@@ -1,0 +1,45 @@
+#pragma once
+// The variables the host and the suite's modules share within one host session: the
+// framework's (KTB:*) and the suite's (GLO:*). One copy per host session, seen by all of its
+// threads; the session lock keeps them from racing.
+#include <string>
+#include <vector>
+
+namespace suite {
+
+struct FrameworkGlobals {  // KTB:*
+  std::string USUARIO;     // user
+  std::string APLICACION = "QXEV";  // text(12)
+  std::string GRUPO;       // text(4), the user's group
+  std::string PROCESO;     // text(25), the current procedure key
+  unsigned char A_ADI = 0, A_MOD = 0, A_BOR = 0, A_VERONLY = 0;  // rights on PROCESO
+  std::string CNFOPCION;   // text(60), version text of the security prompt
+  bool ESADMIN = false;    // the user administers the framework
+  // Output settings of the device dialog.
+  std::string DESTINO, TMPFILE, GENPRINT, SAVPRINTER, LOGO, SLCFONT, TYPEFACE, FONTCOLOR,
+      FONTSTYLE, COMPANIA;
+  int NCOPIAS = 1, FONTSIZE = 0;
+  bool LANDSCAPE = false;
+  std::vector<std::string> SELFSV;  // job filter input of O_VERSELFSV
+};
+
+struct QclEntry {  // one classification criterion of GLO:QCL
+  long CNS = 0;
+  std::string CLASIFICA, DESDE, HASTA, CAMPO;
+};
+
+struct SuiteGlobals {  // GLO:*
+  std::string CIAUSR, COMPANIA, EMPRESA, USUARIO, ESADMIN, USJADM;
+  int FECHA = 0, HORA = 0;
+  std::string E_D, E_H;
+  int F_I = 0, F_F = 0;
+  std::string INDICE, FILTRADO, ORDEN, MODULO, STRING99, TIPOPLT;
+  std::vector<QclEntry> QCL;
+  std::vector<std::string> QTX;
+};
+
+// This session's globals (the calling thread's session).
+FrameworkGlobals& ktb();
+SuiteGlobals& glo();
+
+}  // namespace suite
