@@ -1,1 +1,15 @@
-int main() { return 0; }
+// qxev: the program around the evaluation module.
+#include <CLI/CLI.hpp>
+
+#include "host/batch.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"qxev: evaluacion del desempeno"};
+  app.require_subcommand(1);
+  host::add_db_commands(app);
+  host::add_demo_command(app);
+  host::add_user_commands(app);
+  host::add_var_commands(app);
+  CLI11_PARSE(app, argc, argv);
+  return 0;
+}

@@ -7,6 +7,7 @@
 
 #include "platform/db/dialects.h"
 #include "platform/db/record.h"
+#include "platform/text/text.h"
 
 namespace platform::db {
 
@@ -38,7 +39,7 @@ std::string array_literal(const BulkColumn& c, size_t from, size_t to) {
   for (size_t r = from; r < to; ++r) {
     if (r > from) s += ',';
     if (is_text_type(ty) || ty == Type::Date) {
-      const std::string& v = c.texts[r];
+      const std::string v = ty == Type::Date ? c.texts[r] : text::cut(c.texts[r], c.column->width);
       if (ty == Type::Date && v.empty()) {
         s += "NULL";
         continue;
@@ -109,6 +110,11 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string for_update() const override { return " FOR UPDATE"; }
+
+  // Byte order whatever the database's default collation is.
+  std::string upper(const std::string& expr) const override {
+    return "(qx_upper(" + expr + ") COLLATE \"C\")";
+  }
 
   long bulk_update(soci::session& sql, const Table& t, const std::vector<BulkColumn>& key,
                    const std::vector<BulkColumn>& set) const override {

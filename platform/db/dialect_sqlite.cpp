@@ -135,7 +135,7 @@ class SQLiteDialect final : public Dialect {
       for (size_t i = 0; i < cols.size(); ++i) {
         Type ty = cols[i]->column->type;
         if (is_text_type(ty)) {
-          texts[i] = cols[i]->texts[r];
+          texts[i] = text::cut(cols[i]->texts[r], cols[i]->column->width);
         } else if (ty == Type::Date) {
           texts[i] = cols[i]->texts[r];
           inds[i] = texts[i].empty() ? soci::i_null : soci::i_ok;

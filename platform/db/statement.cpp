@@ -96,7 +96,7 @@ void Query::each(const std::function<bool(const soci::row&)>& on_row) {
   st.alloc();
   st.prepare(text_);
   bind_all(st);
-  st.exchange_for_rowset(soci::into(row));
+  st.exchange(soci::into(row));
   st.define_and_bind();
   bool got = st.execute(true);
   while (got) {

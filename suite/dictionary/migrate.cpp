@@ -57,7 +57,7 @@ int installed_version(Database& db) {
 int migrate(Database& db) {
   platform::db::Transaction tx(db);
   if (db.backend() == platform::db::Backend::PostgreSQL)
-    Query(db, "SELECT pg_advisory_xact_lock(7734001)").each([](const soci::row&) { return false; });
+    Query(db, "SELECT pg_advisory_xact_lock(7734001)").execute();
   int before = installed_version(db);
   for (int v = before; v < schema_version(); ++v) kUpgrades[static_cast<size_t>(v)](db);
   if (before == 0)
