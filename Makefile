@@ -5,7 +5,7 @@ DB         ?= sqlite3://db=qxev.db
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all setup build build-asan run test test-main test-asan clean
+.PHONY: all setup build build-asan run test test-main test-asan bench clean
 
 all: build
 
@@ -37,6 +37,10 @@ test-main: build
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest $(CTEST_ARGS) -L 'unit|db|ui'
+
+# Benchmarks (tests/bench): SQLite and a throwaway PostgreSQL cluster; figures on stdout.
+bench: build
+	tests/bench/run $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

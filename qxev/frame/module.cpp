@@ -32,11 +32,10 @@ void load() {
 void unload() {
   if (!g_services) return;
   g_services->translator.kill();
+  g_services->settings_shut_down = true;
   g_settings = nullptr;
-  if (platform::current_settings_manager() == &g_services->settings)
-    platform::set_current_settings_manager(nullptr);
-  if (platform::current_error_reporter() == &g_services->error_reporter)
-    platform::set_current_error_reporter(nullptr);
+  platform::set_current_settings_manager(nullptr);
+  platform::set_current_error_reporter(nullptr);
   g_services.reset();
 }
 

@@ -16,6 +16,7 @@ struct ModuleServices {
   platform::INIClass settings;
   platform::TranslatorClass translator;
   std::string report_text;  // the 255-character module text of the report, cleared at load
+  bool settings_shut_down = false;
 };
 
 // The objects of the loaded module (null before load and after unload).

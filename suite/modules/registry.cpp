@@ -18,6 +18,11 @@ void ProcedureRegistry::add_all(const Export* table, size_t count) {
   for (size_t i = 0; i < count; ++i) add(table[i]);
 }
 
+void ProcedureRegistry::remove(const std::string& name) {
+  std::lock_guard g(mutex_);
+  entries_.erase(name);
+}
+
 const Export* ProcedureRegistry::find(const std::string& name) const {
   std::lock_guard g(mutex_);
   auto it = entries_.find(name);

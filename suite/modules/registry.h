@@ -40,6 +40,7 @@ class ProcedureRegistry {
 
   void add(const Export& e);
   void add_all(const Export* table, size_t count);
+  void remove(const std::string& name);
   const Export* find(const std::string& name) const;  // null when unknown
   std::vector<Export> all() const;
 
