@@ -27,7 +27,9 @@ class SQLiteDialect final : public Dialect {
  public:
   const char* name() const override { return "sqlite"; }
 
-  void on_connect(soci::session& sql) const override {
+  // The backend's type information is not exported by the SOCI library, so the dynamic type
+  // check of the sanitizer build cannot see it.
+  __attribute__((no_sanitize("vptr"))) void on_connect(soci::session& sql) const override {
     sql << "PRAGMA journal_mode=WAL";
     sql << "PRAGMA synchronous=FULL";
     sql << "PRAGMA foreign_keys=ON";

@@ -8,7 +8,7 @@ namespace platform::text {
 
 namespace {
 // Days from 1970-01-01 for a proleptic Gregorian date (Howard Hinnant's algorithm).
-long days_from_civil(long y, unsigned m, unsigned d) {
+constexpr long days_from_civil(long y, unsigned m, unsigned d) {
   y -= m <= 2;
   const long era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -16,7 +16,8 @@ long days_from_civil(long y, unsigned m, unsigned d) {
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + static_cast<long>(doe) - 719468;
 }
-const long kEpoch = days_from_civil(1801, 1, 1) - 1;  // day 1 is 1 January 1801
+// Constant-initialised, so that day numbers are right even in other files' static initialisers.
+constexpr long kEpoch = days_from_civil(1801, 1, 1) - 1;  // day 1 is 1 January 1801
 }  // namespace
 
 int day_number(int year, int month, int day) {
@@ -52,10 +53,22 @@ std::string iso_date(int n) {
 }
 
 std::optional<int> parse_iso_date(const std::string& s) {
-  int y, m, d;
-  if (s.size() < 10 || std::sscanf(s.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) return std::nullopt;
-  if (!valid_date(y, m, d)) return std::nullopt;
-  return day_number(y, m, d);
+  // Every digit in its place: a looser reading took "2026-02-1x" for 1 February.
+  static const char kShape[] = "dddd-dd-dd";
+  if (s.size() < 10 || (s.size() > 10 && s[10] != ' ' && s[10] != 'T')) return std::nullopt;
+  int part[3] = {0, 0, 0};
+  for (size_t i = 0, p = 0; i < 10; ++i) {
+    if (kShape[i] == '-') {
+      if (s[i] != '-') return std::nullopt;
+      ++p;
+    } else if (s[i] < '0' || s[i] > '9') {
+      return std::nullopt;
+    } else {
+      part[p] = part[p] * 10 + (s[i] - '0');
+    }
+  }
+  if (!valid_date(part[0], part[1], part[2])) return std::nullopt;
+  return day_number(part[0], part[1], part[2]);
 }
 
 static std::tm local_now(long* centis) {

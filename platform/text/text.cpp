@@ -74,6 +74,7 @@ std::string plain_number(double value) {
     s = buf;
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
   }
   return s;
 }
