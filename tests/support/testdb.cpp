@@ -25,7 +25,11 @@ std::string unique_name() {
 }
 }  // namespace
 
-std::string backend_name() { return env("QXEV_TEST_BACKEND", "sqlite"); }
+std::string backend_name() {
+  std::string b = env("QXEV_TEST_BACKEND");
+  if (!b.empty()) return b;
+  return env("QXEV_TEST_PG").empty() ? "sqlite" : "postgresql";
+}
 
 bool TestDatabase::postgresql() const { return backend_name() == "postgresql"; }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh database for one test, on the back end the test run names (QXEV_TEST_BACKEND:
-// "sqlite", the default, or "postgresql" with QXEV_TEST_PG holding the connection settings of
-// the throwaway cluster). SQLite gets a temporary file; PostgreSQL a schema of its own, dropped
+// A fresh database for one test, on the back end the test run names: PostgreSQL when
+// QXEV_TEST_PG holds the connection settings of the throwaway cluster, SQLite otherwise
+// (QXEV_TEST_BACKEND=sqlite|postgresql overrides). SQLite gets a temporary file; PostgreSQL a schema of its own, dropped
 // again at the end. The schema is created, and the calling thread is bound to a host session
 // on it for the fixture's lifetime.
 #include <memory>
