@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/db/database.h"
+#include "platform/db/statement.h"
 #include "platform/session/session.h"
 #include "platform/text/text.h"
 
@@ -38,6 +39,22 @@ void halt_rejected_without_statement(const std::string& error_text, const std::s
 void halt_rejected_source_first(const std::string& error_text, const std::string& statement,
                                 const std::string& source_text) {
   stop(error_text + " " + source_text + " " + clipped(statement), &statement);
+}
+
+long execute_or_halt(Query& q) {
+  try {
+    return q.execute();
+  } catch (const soci::soci_error& e) {
+    halt_rejected(refusal_error_text(e), q.text(), refusal_source_text(q.database(), e));
+  }
+}
+
+void each_or_halt(Query& q, const std::function<bool(const soci::row&)>& on_row) {
+  try {
+    q.each(on_row);
+  } catch (const soci::soci_error& e) {
+    halt_rejected(refusal_error_text(e), q.text(), refusal_source_text(q.database(), e));
+  }
 }
 
 std::string refusal_error_text(const soci::soci_error& e) {

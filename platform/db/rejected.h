@@ -1,6 +1,7 @@
 #pragma once
 // A statement that the database rejects halts the host session. These are the forms of the
 // halt message; every caller that sends a statement picks one.
+#include <functional>
 #include <string>
 
 #include <soci/soci.h>
@@ -25,6 +26,13 @@ class Database;
 [[noreturn]] void halt_rejected_source_first(const std::string& error_text,
                                              const std::string& statement,
                                              const std::string& source_text);
+
+class Query;
+
+// Runs the statement; a refusal halts with the standard form.
+long execute_or_halt(Query& q);
+// Runs the query, handing each row to `on_row`; a refusal halts with the standard form.
+void each_or_halt(Query& q, const std::function<bool(const soci::row&)>& on_row);
 
 // The error text of a refusal, and the data source's own text, as the halt message shows them.
 std::string refusal_error_text(const soci::soci_error& e);

@@ -284,19 +284,18 @@ TEST_F(TableTest, AHaltInTheMiddleOfABulkOperationLeavesTheDatabaseAsItWas) {
     for (int i = 0; i < 500; ++i) c.push_back(std::to_string(i));
     db().dialect().bulk_insert(db().sql(), test_table(), {text_column("GRUPO", g), text_column("CODIGO", c)});
     platform::db::Query(db(), "UPDATE QXT SET VALOR = 7").execute();
-    const std::string bad = "UPDATE QXT SET NO_EXISTE = 1";
-    try {
-      platform::db::Query(db(), bad).execute();
-    } catch (const soci::soci_error& e) {
-      platform::db::halt_rejected(platform::db::refusal_error_text(e), bad,
-                                  platform::db::refusal_source_text(db(), e));
-    }
+    platform::db::Query bad(db(), "UPDATE QXT SET NO_EXISTE = ?");
+    bad.bind(1);
+    platform::db::execute_or_halt(bad);
     tx.commit();
     FAIL() << "the rejected statement did not halt";
   } catch (const platform::Halt&) {
   }
   EXPECT_TRUE(tdb.session().halted());
-  EXPECT_EQ(tdb.session().clipboard(), "UPDATE QXT SET NO_EXISTE = 1");
+  // The statement as sent (marks numbered) is on the clipboard and in the message.
+  EXPECT_EQ(tdb.session().clipboard(), "UPDATE QXT SET NO_EXISTE = :p1");
+  EXPECT_EQ(tdb.session().halt_message().rfind("Error en la sentencia UPDATE QXT SET NO_EXISTE = :p1 ", 0), 0u)
+      << tdb.session().halt_message();
   EXPECT_EQ(count(), before);
   EXPECT_EQ(tdb.scalar("SELECT VALOR FROM QXT"), 1.0);
 }
