@@ -8,8 +8,18 @@ namespace {
 thread_local Session* tls_session = nullptr;
 }
 
-Session::Session(std::shared_ptr<db::Database> database, std::string user)
-    : database_(std::move(database)), user_(std::move(user)) {}
+Session::Session(std::shared_ptr<db::Database> database, std::string user, Kind kind)
+    : database_(std::move(database)), user_(std::move(user)), kind_(kind) {}
+
+void Session::set_document_handler(DocumentHandler handler) {
+  std::lock_guard g(mutex_);
+  document_handler_ = std::move(handler);
+}
+
+Session::DocumentHandler Session::document_handler() const {
+  std::lock_guard g(mutex_);
+  return document_handler_;
+}
 
 Session::~Session() = default;
 

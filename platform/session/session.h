@@ -27,12 +27,17 @@ class Halt : public std::runtime_error {
 
 class Session {
  public:
-  explicit Session(std::shared_ptr<db::Database> database = nullptr, std::string user = {});
+  // Where the session's user sits: a batch command (no windows), a desktop, or a browser.
+  enum class Kind { Batch, Desktop, Web };
+
+  explicit Session(std::shared_ptr<db::Database> database = nullptr, std::string user = {},
+                   Kind kind = Kind::Batch);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   const std::string& user() const { return user_; }
+  Kind kind() const { return kind_; }
   db::Database& database() const;
   bool has_database() const { return database_ != nullptr; }
 
@@ -54,6 +59,12 @@ class Session {
   void set_message_sink(MessageSink sink);
   void message(const std::string& caption, const std::string& text);
 
+  // How a file is shown to this session's user when a procedure asks to open it (a web host
+  // offers it in a new browser tab). Without a handler the document opener decides by kind.
+  using DocumentHandler = std::function<void(const std::string& path)>;
+  void set_document_handler(DocumentHandler handler);
+  DocumentHandler document_handler() const;
+
   // Halt: the session ends; its threads unwind, their transactions roll back.
   bool halted() const;
   std::string halt_message() const;
@@ -69,6 +80,8 @@ class Session {
   friend class SessionScope;
   std::shared_ptr<db::Database> database_;
   std::string user_;
+  Kind kind_;
+  DocumentHandler document_handler_;
   mutable std::mutex mutex_;
   std::string clipboard_;
   bool halted_ = false;
