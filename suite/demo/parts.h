@@ -1,0 +1,26 @@
+#pragma once
+// The parts of the demo company, each written by its own file of suite/demo.
+#include <cstdint>
+
+#include "platform/db/database.h"
+#include "suite/demo/demo.h"
+
+namespace suite::demo::detail {
+
+// The day the company's data is drawn around (ages, seniority, the sample evaluation), fixed
+// so that the same seed gives the same dates whatever day the demo is made.
+int reference_day();
+
+// Master tables: employees and everything they point to, jobs with their competencies and
+// questions, organisation structures and reference data, templates and documents.
+void write_company(platform::db::Database& db, uint32_t seed, int employees, Summary& summary);
+
+// The module's catalogues: factors with questions and allowed values, rating and valuation
+// tables with their levels.
+void write_catalogues(platform::db::Database& db, Summary& summary);
+
+// Demo users with their groups and rights, without passwords (through the framework's
+// services on the calling session).
+void write_users(Summary& summary);
+
+}  // namespace suite::demo::detail
