@@ -27,5 +27,7 @@ void add_db_commands(CLI::App& app);    // db init
 void add_demo_command(CLI::App& app);   // demo
 void add_user_commands(CLI::App& app);  // user add|passwd|grant
 void add_var_commands(CLI::App& app);   // var get|set
+void add_serve_command(CLI::App& app);  // serve
+void add_calc_command(CLI::App& app);   // calc
 
 }  // namespace host

@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   host::add_demo_command(app);
   host::add_user_commands(app);
   host::add_var_commands(app);
+  host::add_calc_command(app);
+  host::add_serve_command(app);
   CLI11_PARSE(app, argc, argv);
   return 0;
 }

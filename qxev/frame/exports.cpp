@@ -1,6 +1,7 @@
 #include "qxev/frame/exports.h"
 
 #include "qxev/frame/module.h"
+#include "qxev/frame/procedures.h"
 
 namespace qxev {
 
@@ -31,4 +32,37 @@ extern "C" const suite::Export* qxev_exports(size_t* count) {
   const auto& t = qxev::exports();
   *count = t.size();
   return t.data();
+}
+
+namespace {
+
+const char* heading(qxev::Subsystem s) {
+  switch (s) {
+    case qxev::Subsystem::Catalogues:
+      return "Catálogos";
+    case qxev::Subsystem::Preparation:
+      return "Preparación";
+    case qxev::Subsystem::Scoring:
+      return "Calificación";
+    case qxev::Subsystem::ActionPlans:
+      return "Planes de Acción";
+    case qxev::Subsystem::Reports:
+      return "Informes";
+  }
+  return "";
+}
+
+}  // namespace
+
+extern "C" const char* const* qxev_menu(size_t* count) {
+  static const std::vector<const char*> table = [] {
+    std::vector<const char*> t;
+    for (const auto& p : qxev::procedures()) {
+      if (!*p.title) continue;  // no window of its own
+      t.insert(t.end(), {heading(p.subsystem), p.name, p.title});
+    }
+    return t;
+  }();
+  *count = table.size() / 3;
+  return table.data();
 }

@@ -20,6 +20,11 @@ struct ExportRegistrar {
 // The table of (exported name, entry) pairs; the host looks entries up by name.
 extern "C" const suite::Export* qxev_exports(size_t* count);
 
+// The module's menu, for a host that includes none of its headers: `*count` entries of three
+// texts each, in menu order: the subsystem's heading, the procedure's name as spelled and its
+// window title. Only procedures that open a window are in it.
+extern "C" const char* const* qxev_menu(size_t* count);
+
 #define QXEV_EXPORT(exported_name, kind, function)                                  \
   static const ::qxev::ExportRegistrar qxev_export_registrar_##function{           \
       exported_name, ::suite::EntryKind::kind, reinterpret_cast<void*>(&function)}

@@ -1,0 +1,28 @@
+#include "host/web/admin.h"
+
+#include "host/web/tokens.h"
+#include "platform/db/statement.h"
+#include "platform/session/session.h"
+#include "suite/framework/users.h"
+
+namespace host::web {
+
+std::optional<std::string> create_first_administrator() {
+  platform::Session* session = platform::Session::current();
+  if (!session) throw std::logic_error("first administrator made outside a host session");
+  double users = 0;
+  platform::db::Query(session->database(), "SELECT COUNT(*) FROM USR")
+      .each([&](const soci::row& r) {
+        users = platform::db::row_number(r, 0);
+        return false;
+      });
+  if (users > 0) return std::nullopt;
+  // Another server starting on the same database at the same moment may win the insert; then
+  // it, not this one, shows the password.
+  if (!suite::add_user({kFirstAdministrator, "Administrador", "", true, true})) return std::nullopt;
+  std::string password = random_password(20);
+  suite::set_password(kFirstAdministrator, password);
+  return password;
+}
+
+}  // namespace host::web

@@ -1,0 +1,39 @@
+// The page: the login form until there is a session, then the menu.
+import { call, onSessionLost, setCsrf } from './api.js';
+import { showLogin } from './login.js';
+import { showMenu } from './menu.js';
+
+const main = document.getElementById('main');
+const bar = document.getElementById('bar');
+const who = document.getElementById('who');
+
+function loggedIn(session) {
+  bar.hidden = false;
+  who.textContent = session.name ? `${session.name} (${session.user})` : session.user;
+  showMenu(main);
+}
+
+function loggedOut(message = '') {
+  bar.hidden = true;
+  who.textContent = '';
+  showLogin(main, { message, onLoggedIn: loggedIn });
+}
+
+onSessionLost((data) => {
+  if (bar.hidden) return;  // not logged in: the caller shows the form itself
+  loggedOut(data.error === 'session_expired' ? data.message : 'La sesión terminó.');
+});
+
+document.getElementById('logout').addEventListener('click', async () => {
+  await call('POST', '/api/logout');
+  setCsrf(null);
+  loggedOut('Sesión cerrada.');
+});
+
+const { status, data } = await call('GET', '/api/session');
+if (status === 200) {
+  setCsrf(data.csrf);
+  loggedIn(data);
+} else {
+  loggedOut();
+}

@@ -1,0 +1,99 @@
+// The menu page: the module's procedures under their subsystems, and the session's open
+// windows, between which the user switches.
+import { call } from './api.js';
+import { clear, el } from './dom.js';
+
+const open = [];  // {thread, name, title}, in the order they were started
+let current = null;
+
+function moveFocus(items, from, to) {
+  if (items.length === 0) return;
+  const index = (to + items.length) % items.length;
+  items[index].focus();
+}
+
+// Arrow keys, Home and End move through the whole menu; a letter goes to the next procedure
+// whose title starts with it.
+function menuKeys(nav) {
+  nav.addEventListener('keydown', (event) => {
+    const items = [...nav.querySelectorAll('button.item')];
+    const at = items.indexOf(document.activeElement);
+    if (at < 0 || event.altKey || event.ctrlKey || event.metaKey) return;
+    let handled = true;
+    if (event.key === 'ArrowDown') moveFocus(items, at, at + 1);
+    else if (event.key === 'ArrowUp') moveFocus(items, at, at - 1);
+    else if (event.key === 'Home') moveFocus(items, at, 0);
+    else if (event.key === 'End') moveFocus(items, at, items.length - 1);
+    else if (event.key.length === 1 && /\S/.test(event.key)) {
+      const letter = event.key.toLocaleLowerCase('es');
+      const order = [...items.slice(at + 1), ...items.slice(0, at + 1)];
+      const next = order.find((b) => b.dataset.title.toLocaleLowerCase('es').startsWith(letter));
+      if (next) next.focus();
+    } else handled = false;
+    if (handled) event.preventDefault();
+  });
+}
+
+function renderOpen(list, empty) {
+  clear(list);
+  empty.hidden = open.length > 0;
+  for (const w of open) {
+    const button = el('button', { type: 'button', class: 'switch',
+                                  'aria-current': w === current ? 'true' : false,
+                                  onclick: () => { current = w; renderOpen(list, empty); } },
+      w.title, el('span', { class: 'code' }, w.name));
+    list.append(el('li', {}, button));
+  }
+}
+
+export async function showMenu(main) {
+  const notice = el('p', { class: 'notice', id: 'notice', role: 'status' });
+  const nav = el('nav', { class: 'menu', id: 'menu', 'aria-label': 'Menú de procedimientos' },
+    el('p', { class: 'hint' }, 'Cargando el menú…'));
+  const list = el('ul', { class: 'open-list', id: 'open-windows' });
+  const empty = el('p', { class: 'hint' }, 'No hay ventanas abiertas.');
+  const desk = el('div', { class: 'desk' },
+    nav,
+    el('section', { class: 'work', 'aria-label': 'Área de trabajo' },
+      el('div', { class: 'card switcher' }, el('h2', {}, 'Ventanas abiertas'), list, empty),
+      notice,
+      el('div', { class: 'windows', id: 'windows' })));
+  clear(main).append(desk);
+  renderOpen(list, empty);
+  menuKeys(nav);
+
+  const { status, data } = await call('GET', '/api/menu');
+  if (status !== 200) {
+    clear(nav).append(el('p', { class: 'error' }, data.message || 'No se pudo leer el menú.'));
+    return;
+  }
+
+  const start = async (p) => {
+    notice.textContent = '';
+    const reply = await call('POST', '/api/start', { procedure: p.name, args: [] });
+    if (reply.status === 202) {
+      current = { thread: reply.data.thread, name: p.name, title: p.title };
+      open.push(current);
+      renderOpen(list, empty);
+    } else if (reply.status !== 401) {
+      notice.textContent = reply.data.message || 'No se pudo abrir el procedimiento.';
+    }
+  };
+
+  clear(nav);
+  data.groups.forEach((group, g) => {
+    const heading = el('h2', { id: `menu-group-${g}` }, group.title);
+    const items = el('ul', { 'aria-labelledby': `menu-group-${g}` });
+    for (const p of group.procedures) {
+      const button = el('button', {
+        type: 'button', class: p.available ? 'item' : 'item pending',
+        'data-name': p.name, 'data-title': p.title,
+        title: p.available ? p.name : `${p.name}: aún no disponible`,
+        onclick: () => start(p),
+      }, p.title);
+      items.append(el('li', {}, button));
+    }
+    nav.append(el('section', { class: 'group' }, heading, items));
+  });
+  nav.querySelector('button.item')?.focus();
+}

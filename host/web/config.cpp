@@ -1,0 +1,96 @@
+#include "host/web/config.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/settings/ini.h"
+
+namespace host::web {
+
+namespace {
+
+long number(const platform::INIClass& s, const char* key, long fallback, long min, long max) {
+  std::string text = s.fetch("web", key);
+  if (text.empty()) return fallback;
+  long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+    throw std::invalid_argument(std::string("[web] ") + key + " debe ser un numero entre " +
+                                std::to_string(min) + " y " + std::to_string(max) + ": " + text);
+  return v;
+}
+
+bool flag(const platform::INIClass& s, const char* key) {
+  std::string text = s.fetch("web", key, "0");
+  if (text == "1") return true;
+  if (text == "0") return false;
+  throw std::invalid_argument(std::string("[web] ") + key + " debe ser 0 o 1: " + text);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("no se pudo leer " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+void set_listen(ServerConfig& config, const std::string& listen) {
+  auto bad = [&] { return std::invalid_argument("direccion no valida (ADDR:PORT): " + listen); };
+  size_t colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0) throw bad();
+  std::string address = listen.substr(0, colon);
+  if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+    address = address.substr(1, address.size() - 2);
+  unsigned char buf[sizeof(in6_addr)];
+  if (inet_pton(AF_INET, address.c_str(), buf) != 1 &&
+      inet_pton(AF_INET6, address.c_str(), buf) != 1)
+    throw bad();
+  std::string port_text = listen.substr(colon + 1);
+  unsigned port = 0;
+  auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+  if (port_text.empty() || ec != std::errc() || end != port_text.data() + port_text.size() ||
+      port > 65535)
+    throw bad();
+  config.address = address;
+  config.port = static_cast<uint16_t>(port);
+}
+
+ServerConfig config_from_settings(const platform::INIClass& s) {
+  using namespace std::chrono;
+  ServerConfig c;
+  if (std::string listen = s.fetch("web", "listen"); !listen.empty()) set_listen(c, listen);
+  std::string cert = s.fetch("web", "tls_cert"), key = s.fetch("web", "tls_key");
+  if (cert.empty() != key.empty())
+    throw std::invalid_argument("[web] tls_cert y tls_key van juntos");
+  if (!cert.empty()) {
+    c.tls.cert_pem = read_file(cert);
+    c.tls.key_pem = read_file(key);
+  }
+  c.secure_cookies = flag(s, "secure_cookies");
+  c.forwarded_for = flag(s, "forwarded_for");
+  c.timeouts.idle = minutes(number(s, "idle_timeout_minutes", 30, 1, 24 * 60));
+  c.timeouts.absolute = hours(number(s, "absolute_timeout_hours", 12, 1, 24 * 7));
+  c.throttle.user_failures = static_cast<int>(number(s, "login_failures_per_user", 5, 1, 1000));
+  c.throttle.address_failures =
+      static_cast<int>(number(s, "login_failures_per_address", 20, 1, 100000));
+  c.throttle.max_lock = minutes(number(s, "lockout_max_minutes", 15, 1, 24 * 60));
+  c.limits.max_body = static_cast<size_t>(number(s, "max_body_kib", 64, 1, 16 * 1024)) * 1024;
+  c.limits.connection_memory =
+      static_cast<size_t>(number(s, "connection_memory_kib", 32, 8, 1024)) * 1024;
+  c.limits.max_connections = static_cast<unsigned>(number(s, "max_connections", 256, 1, 100000));
+  c.limits.max_connections_per_address =
+      static_cast<unsigned>(number(s, "max_connections_per_address", 32, 1, 100000));
+  c.limits.connection_timeout =
+      static_cast<unsigned>(number(s, "connection_timeout_seconds", 60, 1, 3600));
+  c.company = {s.fetch("company", "code"), s.fetch("company", "name")};
+  return c;
+}
+
+}  // namespace host::web

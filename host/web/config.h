@@ -1,0 +1,62 @@
+#pragma once
+// What the web server is told: where it listens, TLS, timeouts, throttling and limits. Read
+// from the [web] and [company] sections of the settings file; every setting has a default.
+#include <cstdint>
+#include <string>
+
+#include "host/web/session_store.h"
+#include "host/web/throttle.h"
+
+namespace platform {
+class INIClass;
+}
+
+namespace host::web {
+
+struct Limits {
+  size_t max_body = 64 * 1024;           // bytes of a request body
+  size_t connection_memory = 32 * 1024;  // per connection; bounds the request line and headers
+  unsigned max_connections = 256;
+  unsigned max_connections_per_address = 32;
+  unsigned connection_timeout = 60;  // seconds a connection may stay silent
+  int password_checks = 4;           // password hashes checked at once (each takes memory)
+};
+
+// The certificate chain and private key, PEM; TLS is on when both are given.
+struct Tls {
+  std::string cert_pem, key_pem;
+  bool enabled() const { return !cert_pem.empty() && !key_pem.empty(); }
+};
+
+// The company a session works for: GLO:CIAUSR and GLO:COMPANIA take the code, GLO:EMPRESA the
+// name.
+struct Company {
+  std::string code, name;
+};
+
+struct ServerConfig {
+  std::string address = "127.0.0.1";
+  uint16_t port = 8080;  // 0 takes any free port
+  Tls tls;
+  // Cookies marked Secure, with the __Host- prefix: always under TLS, and behind a reverse
+  // proxy that speaks TLS to the browsers.
+  bool secure_cookies = false;
+  // Behind a reverse proxy, the client's address is the last one of X-Forwarded-For.
+  bool forwarded_for = false;
+  Timeouts timeouts;
+  ThrottlePolicy throttle;
+  Limits limits;
+  Company company;
+
+  bool secure() const { return secure_cookies || tls.enabled(); }
+};
+
+// Sets address and port from "ADDR:PORT" ("[::1]:8080" for IPv6); throws
+// std::invalid_argument when it is not one.
+void set_listen(ServerConfig& config, const std::string& listen);
+
+// The configuration the settings give. Throws std::invalid_argument for a setting that is not
+// valid and std::runtime_error for a TLS file that cannot be read.
+ServerConfig config_from_settings(const platform::INIClass& settings);
+
+}  // namespace host::web

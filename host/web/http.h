@@ -1,0 +1,48 @@
+#pragma once
+// Requests and responses as the routes see them, apart from the HTTP library that carries them.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host::web {
+
+struct Request {
+  std::string method;                          // "GET", "POST", ...
+  std::string path;                            // without the query
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::map<std::string, std::string> cookies;
+  std::string body;
+  std::string client;  // the client's address
+
+  const std::string* header(const std::string& lower_case_name) const;
+  const std::string* cookie(const std::string& name) const;
+};
+
+struct Response {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool cacheable = false;  // a static asset; everything else is never stored
+
+  Response& header(std::string name, std::string value);
+};
+
+Response json_response(int status, const nlohmann::json& body);
+// {"error": code, "message": message}: `code` for programs, `message` in Spanish for people.
+Response error_response(int status, const std::string& code, const std::string& message);
+
+// The headers every response carries: the content security policy, no sniffing, no framing,
+// no referrer, and no caching unless cacheable.
+void add_security_headers(Response& response);
+
+// True when the request's body is declared as JSON.
+bool is_json(const Request& request);
+
+// The body as a JSON object; nothing when it is not one.
+std::optional<nlohmann::json> json_body(const Request& request);
+
+}  // namespace host::web

@@ -1,0 +1,24 @@
+#include "host/web/session_globals.h"
+
+#include "platform/text/dates.h"
+#include "suite/globals/globals.h"
+
+namespace host::web {
+
+void enter_session_globals(const suite::User& user, const Company& company) {
+  auto& k = suite::ktb();
+  k.USUARIO = user.code;
+  k.GRUPO = user.group;
+  k.ESADMIN = user.admin;
+  auto& g = suite::glo();
+  g.USUARIO = user.code;
+  // A flag character, as the framework keeps its flags.
+  g.ESADMIN = std::string(1, user.admin ? '1' : '0');
+  g.CIAUSR = company.code;
+  g.COMPANIA = company.code;
+  g.EMPRESA = company.name;
+  g.FECHA = platform::text::today();
+  g.HORA = platform::text::now_hundredths();
+}
+
+}  // namespace host::web
