@@ -64,8 +64,19 @@ const std::vector<App::Route>& App::routes() {
       {"GET", "/api/session", true, true, &App::session_info},
       {"GET", "/api/menu", true, true, &App::menu},
       {"POST", "/api/start", true, true, &App::start},
+      {"GET", "/api/windows", true, true, &App::windows},
+      {"POST", "/api/event", true, true, &App::event},
+      {"GET", "/api/wait", true, false, &App::wait},
+      {"POST", "/api/files", true, true, &App::files},
+      {"GET", "/api/document/", true, true, &App::document},
   };
   return r;
+}
+
+bool App::Route::matches(const std::string& p) const {
+  std::string_view own = path;
+  if (own.ends_with('/')) return p.size() > own.size() && p.starts_with(own);
+  return p == own;
 }
 
 std::string App::cookie_name() const {
@@ -98,7 +109,7 @@ Response App::api(const Request& request) {
   const Route* route = nullptr;
   bool path_known = false, open = false;
   for (const auto& candidate : routes()) {
-    if (request.path != candidate.path) continue;
+    if (!candidate.matches(request.path)) continue;
     path_known = true;
     open = !candidate.session;
     if (request.method == candidate.method) route = &candidate;

@@ -60,6 +60,8 @@ class App {
     bool session;  // needs a live session
     bool touch;    // counts as the user's activity (a poll does not)
     Handler handler;
+    // A path that ends in "/" takes every path below it ("/api/document/ID").
+    bool matches(const std::string& path) const;
   };
   static const std::vector<Route>& routes();
 
@@ -68,12 +70,17 @@ class App {
   std::string session_cookie(const std::string& token) const;
   std::string expired_cookie() const;
 
-  // Routes, in login_routes.cpp and menu_routes.cpp.
+  // Routes, in login_routes.cpp, menu_routes.cpp, window_routes.cpp and document_routes.cpp.
   Response login(Context& c);
   Response logout(Context& c);
   Response session_info(Context& c);
   Response menu(Context& c);
   Response start(Context& c);
+  Response windows(Context& c);
+  Response event(Context& c);
+  Response wait(Context& c);
+  Response files(Context& c);
+  Response document(Context& c);
 
   ServerConfig config_;
   AppParts parts_;

@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "host/web/app.h"
+#include "host/web/window_answer.h"
 #include "platform/session/session.h"
 #include "suite/modules/registry.h"
 
@@ -52,7 +53,7 @@ Response App::start(Context& c) {
         400, "bad_request",
         "El procedimiento " + name + " recibe " + std::to_string(arguments) + " argumento(s).");
   WebSession& session = *c.session;
-  int thread = session.start([this, exported, args, user = session.user()] {
+  int thread = session.start(name, [this, exported, args, user = session.user()] {
     try {
       const auto& registry = suite::ProcedureRegistry::instance();
       bool called = args.empty()       ? registry.call(exported)
@@ -70,7 +71,11 @@ Response App::start(Context& c) {
     return error_response(
         409, "halted",
         session.host().halted() ? session.host().halt_message() : "La sesión terminó.");
-  return json_response(202, {{"procedure", name}, {"thread", thread}});
+  // The answer waits, as an event's does, for the procedure's first window (or its end).
+  nlohmann::json j = window_answer(session.channel().settle(kEventWait), session);
+  j["procedure"] = name;
+  j["thread"] = thread;
+  return json_response(202, j);
 }
 
 }  // namespace host::web

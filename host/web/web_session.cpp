@@ -5,49 +5,35 @@ namespace host::web {
 WebSession::WebSession(std::unique_ptr<platform::Session> host, Profile profile, std::string csrf,
                        Clock::time_point now)
     : host_(std::move(host)),
+      documents_(std::make_shared<DocumentShelf>()),
       profile_(std::move(profile)),
       csrf_(std::move(csrf)),
       created_(now),
-      last_seen_(now) {}
+      last_seen_(now) {
+  host_->set_document_handler(
+      [shelf = documents_](const std::string& path) { shelf->hand_out(path); });
+}
 
 WebSession::~WebSession() { end(); }
 
-int WebSession::start(std::function<void()> work) {
+int WebSession::start(std::string name, std::function<void()> work) {
   std::lock_guard g(mutex_);
   if (ended_ || host_->halted()) return 0;
-  reap_locked();
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  // The mark goes with the last copy of the work, when the thread ends, whether the work ran
-  // (a halted session runs none) or not.
-  struct Mark {
-    std::shared_ptr<std::atomic<bool>> done;
-    ~Mark() { done->store(true); }
-  };
-  auto mark = std::make_shared<Mark>();
-  mark->done = done;
-  std::thread t = platform::start_session_thread(
-      *host_, [work = std::move(work), mark = std::move(mark)] { work(); });
-  threads_.push_back({std::move(t), std::move(done)});
-  return ++started_;
-}
-
-void WebSession::reap_locked() {
-  std::erase_if(threads_, [](Thread& t) {
-    if (!t.done->load()) return false;
-    t.thread.join();
-    return true;
-  });
+  auto thread = channel().start(std::move(name), std::move(work));
+  // A channel that stopped starting threads (a halt it saw first) hands back an ended thread.
+  if (thread->ended() && thread->failure().starts_with("not started")) return 0;
+  return thread->stack();
 }
 
 void WebSession::end() {
-  std::vector<Thread> threads;
   {
     std::lock_guard g(mutex_);
     ended_ = true;
-    threads.swap(threads_);
   }
-  for (auto& t : threads)
-    if (t.thread.joinable()) t.thread.join();
+  // A thread busy in long work without progress reports ends only when it returns; the host
+  // session must outlive it, so the wait goes on for as long as that takes.
+  while (!channel().shutdown(std::chrono::seconds(1))) {
+  }
 }
 
 }  // namespace host::web

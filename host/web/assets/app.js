@@ -2,6 +2,7 @@
 import { call, onSessionLost, setCsrf } from './api.js';
 import { showLogin } from './login.js';
 import { showMenu } from './menu.js';
+import { detach } from './session.js';
 
 const main = document.getElementById('main');
 const bar = document.getElementById('bar');
@@ -10,10 +11,11 @@ const who = document.getElementById('who');
 function loggedIn(session) {
   bar.hidden = false;
   who.textContent = session.name ? `${session.name} (${session.user})` : session.user;
-  showMenu(main);
+  showMenu(main, { onLogout: logout });
 }
 
 function loggedOut(message = '') {
+  detach();
   bar.hidden = true;
   who.textContent = '';
   showLogin(main, { message, onLoggedIn: loggedIn });
@@ -24,11 +26,13 @@ onSessionLost((data) => {
   loggedOut(data.error === 'session_expired' ? data.message : 'La sesión terminó.');
 });
 
-document.getElementById('logout').addEventListener('click', async () => {
+async function logout() {
   await call('POST', '/api/logout');
   setCsrf(null);
   loggedOut('Sesión cerrada.');
-});
+}
+
+document.getElementById('logout').addEventListener('click', logout);
 
 const { status, data } = await call('GET', '/api/session');
 if (status === 200) {

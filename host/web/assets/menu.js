@@ -2,9 +2,7 @@
 // windows, between which the user switches.
 import { call } from './api.js';
 import { clear, el } from './dom.js';
-
-const open = [];  // {thread, name, title}, in the order they were started
-let current = null;
+import * as windows from './session.js';
 
 function moveFocus(items, from, to) {
   if (items.length === 0) return;
@@ -34,19 +32,7 @@ function menuKeys(nav) {
   });
 }
 
-function renderOpen(list, empty) {
-  clear(list);
-  empty.hidden = open.length > 0;
-  for (const w of open) {
-    const button = el('button', { type: 'button', class: 'switch',
-                                  'aria-current': w === current ? 'true' : false,
-                                  onclick: () => { current = w; renderOpen(list, empty); } },
-      w.title, el('span', { class: 'code' }, w.name));
-    list.append(el('li', {}, button));
-  }
-}
-
-export async function showMenu(main) {
+export async function showMenu(main, { onLogout }) {
   const notice = el('p', { class: 'notice', id: 'notice', role: 'status' });
   const nav = el('nav', { class: 'menu', id: 'menu', 'aria-label': 'Menú de procedimientos' },
     el('p', { class: 'hint' }, 'Cargando el menú…'));
@@ -59,8 +45,8 @@ export async function showMenu(main) {
       notice,
       el('div', { class: 'windows', id: 'windows' })));
   clear(main).append(desk);
-  renderOpen(list, empty);
   menuKeys(nav);
+  windows.attach({ switcher: list, empty, area: desk.querySelector('#windows'), notice, onLogout });
 
   const { status, data } = await call('GET', '/api/menu');
   if (status !== 200) {
@@ -68,17 +54,7 @@ export async function showMenu(main) {
     return;
   }
 
-  const start = async (p) => {
-    notice.textContent = '';
-    const reply = await call('POST', '/api/start', { procedure: p.name, args: [] });
-    if (reply.status === 202) {
-      current = { thread: reply.data.thread, name: p.name, title: p.title };
-      open.push(current);
-      renderOpen(list, empty);
-    } else if (reply.status !== 401) {
-      notice.textContent = reply.data.message || 'No se pudo abrir el procedimiento.';
-    }
-  };
+  const start = (p) => windows.start(p);
 
   clear(nav);
   data.groups.forEach((group, g) => {
@@ -95,5 +71,8 @@ export async function showMenu(main) {
     }
     nav.append(el('section', { class: 'group' }, heading, items));
   });
-  nav.querySelector('button.item')?.focus();
+  await windows.load();
+  if (!main.querySelector('#windows').contains(document.activeElement)) {
+    nav.querySelector('button.item')?.focus();
+  }
 }

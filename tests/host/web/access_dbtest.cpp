@@ -24,9 +24,12 @@ struct Call {
 
 // Every route of the API, paths that do not exist, and known paths with the wrong method.
 const Call kSessionRoutes[] = {
-    {"GET", "/api/session"}, {"GET", "/api/menu"},    {"POST", "/api/logout"},
-    {"POST", "/api/start"},  {"GET", "/api/nothing"}, {"POST", "/api/nothing"},
-    {"GET", "/api/logout"},  {"DELETE", "/api/menu"}, {"PUT", "/api/start"},
+    {"GET", "/api/session"},  {"GET", "/api/menu"},       {"POST", "/api/logout"},
+    {"POST", "/api/start"},   {"GET", "/api/nothing"},    {"POST", "/api/nothing"},
+    {"GET", "/api/logout"},   {"DELETE", "/api/menu"},    {"PUT", "/api/start"},
+    {"GET", "/api/windows"},  {"POST", "/api/event"},     {"GET", "/api/wait"},
+    {"POST", "/api/files"},   {"GET", "/api/document/x"}, {"GET", "/api/document/"},
+    {"POST", "/api/windows"},
 };
 
 HttpResponse call(const HttpClient& client, const Call& c, const Headers& headers) {

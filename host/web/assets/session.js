@@ -1,0 +1,209 @@
+// The session's windows on the page. It keeps the last view the server gave, draws the chosen
+// thread's stack, sends the user's events one at a time (each answered when the session waits
+// for the user again, or with the progress of work, which it then polls), opens documents in
+// new tabs, and shows a halt.
+import { call } from './api.js';
+import { clear, el } from './dom.js';
+import { haltBox } from './dialogs.js';
+import { windowKeys } from './window_keys.js';
+import { drawStack } from './window_view.js';
+
+const state = {
+  view: null,
+  current: 0,      // the stack shown
+  drawn: null,     // what drawStack gave for it
+  queue: Promise.resolve(),
+  answered: '',    // the control of the event whose answer is being drawn
+  polling: false,
+  haltShown: false,
+};
+let parts = null;  // {switcher, empty, area, notice, onLogout}
+
+function stacks() {
+  return state.view?.stacks ?? [];
+}
+
+function focusedControl() {
+  const a = document.activeElement;
+  return parts.area.contains(a) ? a.closest('[data-control]')?.dataset.control ?? '' : '';
+}
+
+// Values typed while an answer was on its way: kept unless the window changed them.
+function typedValues() {
+  const typed = new Map();
+  for (const node of parts.area.querySelectorAll('[data-model]')) {
+    if (node.value !== node.dataset.model) typed.set(node.dataset.control, { value: node.value, model: node.dataset.model });
+  }
+  return typed;
+}
+
+function drawSwitcher() {
+  clear(parts.switcher);
+  parts.empty.hidden = stacks().length > 0;
+  for (const s of stacks()) {
+    const top = s.windows[s.windows.length - 1];
+    parts.switcher.append(el('li', {}, el('button', {
+      type: 'button', class: 'switch', 'data-stack': String(s.id),
+      'aria-current': s.id === state.current ? 'true' : false,
+      onclick: () => { state.current = s.id; draw(true); },
+    }, top?.title || s.name, s.working ? el('span', { class: 'busy', title: 'Trabajando' }, ' ⋯') : null,
+       el('span', { class: 'code' }, s.name))));
+  }
+}
+
+function restoreFocus(before, fresh) {
+  const { drawn } = state;
+  if (drawn.dialog) { drawn.dialog.focusFirst?.(); return; }
+  if (!drawn.ctx) return;
+  const top = stacks().find((s) => s.id === state.current)?.windows.at(-1);
+  const byName = (name) => (name ? drawn.ctx.elements.get(name.toLowerCase()) : null);
+  let target = null;
+  if (fresh || !before.window || before.window !== top.id) {
+    target = byName(top.focus);
+  } else if (top.focus !== before.modelFocus && top.focus !== state.answered) {
+    target = byName(top.focus);  // the procedure moved the focus
+  } else {
+    target = byName(before.control) ?? byName(top.focus);
+  }
+  target ??= drawn.node.querySelector('.window-body input:not([disabled]), .window-body select:not([disabled]), .window-body textarea:not([disabled]), .window-body [tabindex="0"], .window-body button:not([disabled])');
+  target?.focus();
+}
+
+function draw(fresh = false) {
+  if (!parts) return;
+  const list = stacks();
+  if (!list.some((s) => s.id === state.current)) state.current = list.length ? list[list.length - 1].id : 0;
+  const shownStack = list.find((s) => s.id === state.current);
+  const old = state.drawn;
+  const before = {
+    window: old?.ctx?.window, control: focusedControl(),
+    modelFocus: old?.modelFocus,
+    hadFocus: parts.area.contains(document.activeElement) || document.activeElement === document.body,
+  };
+  const typed = fresh ? new Map() : typedValues();
+  drawSwitcher();
+  clear(parts.area);
+  state.drawn = null;
+  if (state.view?.halted) { showHalt(); return; }
+  if (!shownStack) {
+    // The last window closed: the keyboard goes back to the menu.
+    if (before.hadFocus && !fresh) document.querySelector('#menu button.item')?.focus();
+    return;
+  }
+  state.drawn = drawStack(shownStack, hooks);
+  state.drawn.modelFocus = shownStack.windows.at(-1)?.focus;
+  parts.area.append(state.drawn.node);
+  if (state.drawn.ctx && state.drawn.ctx.window === before.window) {
+    for (const [name, t] of typed) {
+      const node = state.drawn.ctx.elements.get(name.toLowerCase());
+      if (node && node.dataset.model === t.model) node.value = t.value;
+    }
+  }
+  if (fresh || before.hadFocus) restoreFocus(before, fresh);
+}
+
+function openDocuments(documents = []) {
+  for (const d of documents) {
+    const tab = window.open(d.url, '_blank');
+    if (tab) tab.opener = null;
+    const link = el('a', { href: d.url, target: '_blank', rel: 'noopener' }, d.name);
+    parts.notice.replaceChildren(tab ? 'Se abrió ' : 'El documento ', link,
+      tab ? ' en una pestaña nueva.' : ' está listo: ábralo con el enlace.');
+  }
+}
+
+function showHalt() {
+  const dialog = haltBox(state.view, parts.onLogout);
+  parts.area.append(el('div', { class: 'overlay page' }, dialog));
+  if (!state.haltShown) dialog.focusFirst();
+  state.haltShown = true;
+}
+
+function take(answer, fresh = false, control = '') {
+  if (!answer?.view) return;
+  state.view = answer.view;
+  state.answered = control;
+  draw(fresh);
+  openDocuments(answer.documents);
+  if (answer.state === 'working') poll();
+}
+
+async function poll() {
+  if (state.polling) return;
+  state.polling = true;
+  try {
+    for (;;) {
+      const { status, data } = await call('GET', '/api/wait');
+      if (status !== 200) return;
+      take(data);
+      if (data.state !== 'working') return;
+    }
+  } finally {
+    state.polling = false;
+  }
+}
+
+// Events go one after another, each once the answer to the one before has been drawn.
+function send(event) {
+  const run = async () => {
+    // An answer can take up to the server's short wait: the pointer says so meanwhile.
+    parts?.area.classList.add('pending');
+    const { status, data } = await call('POST', '/api/event', event);
+    parts?.area.classList.remove('pending');
+    if (status === 200 || status === 409) {
+      if (status === 409) parts.notice.textContent = data.message;
+      else if (parts.notice.textContent === 'La ventana no admite esa acción ahora.') parts.notice.textContent = '';
+      take(data, false, event.control ?? '');
+    } else if (status !== 401) {
+      parts.notice.textContent = data.message || 'No se pudo enviar la acción.';
+    }
+  };
+  state.queue = state.queue.then(run, run);
+  return state.queue;
+}
+
+// A value typed in the focused control goes to the window before a key or a button acts.
+function flushFocused() {
+  const a = document.activeElement;
+  if (!a?.dataset || a.dataset.model === undefined || a.value === a.dataset.model) return;
+  a.dataset.model = a.value;
+  state.drawn?.ctx?.accept(a.dataset.control, a.value);
+}
+
+const hooks = { send, flushFocused };
+
+export function attach(p) {
+  parts = p;
+  state.view = null;
+  state.drawn = null;
+  state.haltShown = false;
+  windowKeys({
+    drawn: () => state.drawn,
+    stacks,
+    current: () => state.current,
+    choose: (id) => { state.current = id; draw(true); },
+    flushFocused,
+    send,
+  });
+}
+
+export function detach() {
+  parts = null;
+}
+
+export async function load() {
+  const { status, data } = await call('GET', '/api/windows');
+  if (status === 200) take(data, true);
+}
+
+export async function start(procedure) {
+  parts.notice.textContent = '';
+  await state.queue;
+  const { status, data } = await call('POST', '/api/start', { procedure: procedure.name, args: [] });
+  if (status === 202) {
+    state.current = data.thread;
+    take(data, true);
+  } else if (status !== 401) {
+    parts.notice.textContent = data.message || 'No se pudo abrir el procedimiento.';
+  }
+}

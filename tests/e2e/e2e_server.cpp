@@ -1,0 +1,60 @@
+// The web server of the browser tests with window procedures of the tests' own, since the
+// module exports none yet. It is built only with the tests, is never installed, and listens
+// only on a free port of 127.0.0.1. On a fresh database it creates the administrator and
+// prints the password as `qxev serve` does; then it serves until SIGTERM or SIGINT.
+#include <signal.h>
+
+#include <iostream>
+
+#include "host/web/admin.h"
+#include "host/web/server.h"
+#include "platform/db/database.h"
+#include "platform/session/session.h"
+#include "suite/dictionary/dictionary.h"
+#include "tests/e2e/sampler.h"
+#include "tests/host/web/test_window.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "uso: qxev_e2e_server sqlite3://db=ARCHIVO\n";
+    return 2;
+  }
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  auto db = std::make_shared<platform::db::Database>(argv[1]);
+  {
+    platform::Session own(db, "QXEV", platform::Session::Kind::Batch);
+    platform::SessionScope scope(own);
+    suite::migrate(*db);
+    if (auto password = host::web::create_first_administrator()) {
+      std::cout << "Se creo el usuario administrador \"" << host::web::kFirstAdministrator
+                << "\". Su contrasena, que no se mostrara de nuevo:\n\n    " << *password << "\n"
+                << std::endl;
+    }
+    db->close_thread_connection();
+  }
+  qxtest::web::register_test_window();
+  suite::ProcedureRegistry::instance().add({"QXEV:MUESTRA", suite::EntryKind::Procedure,
+                                            reinterpret_cast<void*>(&qxtest::e2e::run_sampler)});
+
+  host::web::ServerConfig config;
+  config.address = "127.0.0.1";
+  config.port = 0;
+  std::vector<host::web::MenuEntry> menu = {
+      {"Catálogos", "Prueba", "Ventana de Prueba"},
+      {"Informes", "Muestra", "Muestra de Controles"},
+  };
+  host::web::Server server(config, {db, menu, host::web::system_now(), {}});
+  server.start();
+  std::cout << "qxev: sirviendo en http://127.0.0.1:" << server.port() << "/" << std::endl;
+  int signal = 0;
+  sigwait(&stop, &signal);
+  server.stop();
+  std::error_code ec;
+  std::filesystem::remove_all(qxtest::e2e::sample_folder(), ec);
+  return 0;
+}
