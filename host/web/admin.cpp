@@ -10,13 +10,15 @@ namespace host::web {
 std::optional<std::string> create_first_administrator() {
   platform::Session* session = platform::Session::current();
   if (!session) throw std::logic_error("first administrator made outside a host session");
-  double users = 0;
-  platform::db::Query(session->database(), "SELECT COUNT(*) FROM USR")
+  // The demo company brings ordinary users but no administrator, so what decides is whether
+  // anybody can administer the system yet, not whether the table is empty.
+  double administrators = 0;
+  platform::db::Query(session->database(), "SELECT COUNT(*) FROM USR WHERE ESADMIN <> 0")
       .each([&](const soci::row& r) {
-        users = platform::db::row_number(r, 0);
+        administrators = platform::db::row_number(r, 0);
         return false;
       });
-  if (users > 0) return std::nullopt;
+  if (administrators > 0) return std::nullopt;
   // Another server starting on the same database at the same moment may win the insert; then
   // it, not this one, shows the password.
   if (!suite::add_user({kFirstAdministrator, "Administrador", "", true, true})) return std::nullopt;
