@@ -69,6 +69,9 @@ struct ListData {
   bool more_above = false;
   bool more_below = false;
   std::string locator{};  // text typed to locate a row
+  // The buttons the list's context menu offers, by name; choosing an entry presses that
+  // button. Empty when the list has no context menu.
+  std::vector<std::string> menu{};
 };
 
 // One choice of a drop list: what it shows and the value it stands for.

@@ -40,7 +40,8 @@ json json_of_list(const ListData& list) {
           {"total", list.total},
           {"more_above", list.more_above},
           {"more_below", list.more_below},
-          {"locator", list.locator}};
+          {"locator", list.locator},
+          {"menu", list.menu}};
 }
 
 json json_of_modal(const Modal& modal) {

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/classes/access.h"
+#include "platform/classes/window_manager.h"
 #include "suite/dictionary/dictionary.h"
+#include "suite/framework/access_adapter.h"
 #include "suite/modules/registry.h"
 #include "suite/modules/siblings.h"
 
@@ -26,11 +29,16 @@ void load() {
   if (!platform::current_error_reporter())
     platform::set_current_error_reporter(&g_services->error_reporter);
   g_services->translator.init();
+  // Every window asks the framework for access and settings, and registers the translator.
+  suite::install_access_services();
+  platform::WindowManager::set_translator(&g_services->translator);
 }
 
 // Module unload: translator and settings shut down, references cleared, objects destroyed.
 void unload() {
   if (!g_services) return;
+  platform::set_access_services(nullptr);
+  platform::WindowManager::set_translator(nullptr);
   g_services->translator.kill();
   g_services->settings_shut_down = true;
   g_settings = nullptr;

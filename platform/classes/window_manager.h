@@ -1,0 +1,159 @@
+#pragma once
+// The window controller (WindowManager): the life cycle every procedure window shares. Run()
+// makes Init (procedure key, access check and rights byte, tables, window, customisation,
+// lists), the event loop (Ask) and Kill, and returns the response for GlobalResponse. A
+// procedure declares its window and data on a controller and adds its own steps by overriding
+// the hooks; forms add theirs in FormManager (form.h), lists in BrowseClass (browse.h).
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/classes/access.h"
+#include "platform/classes/browse.h"
+#include "platform/db/record.h"
+#include "platform/db/schema.h"
+#include "platform/ui/open_window.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+class TranslatorClass;
+
+// What an event hook did with an event: left it for the next handling (benign), took it
+// (notify), or ended the window (fatal).
+enum class Level { kBenign, kNotify, kFatal };
+
+// Init result levels: 0 the window runs; any other ends the procedure without running it.
+inline constexpr int kInitGoOn = 0;
+inline constexpr int kInitShutByTable = 2;   // the form's table setting shuts it
+inline constexpr int kInitDenied = 3;        // access refused
+inline constexpr int kInitNotAvailable = 5;  // the record could not be read for the update
+
+class WindowManager {
+ public:
+  // `key` is the procedure key ("Qxev:BrwFTE"); the request is taken from GlobalRequest by
+  // Init.
+  WindowManager(std::string key, ui::Window window);
+  virtual ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // ---- Declaration, before Run.
+
+  // A list of the window over the rows of `table`, shown in the list control `control`.
+  BrowseClass& add_list(const std::string& control, const db::Table& table);
+  // The procedure that numbered call `number` runs on this thread (an update form, a lookup).
+  void add_call(int number, std::function<void()> procedure);
+  // Controls bound to fields of `table` show this thread's record buffer of the table, and
+  // what the user types into them goes into it.
+  void bind(const db::Table& table);
+  // The controls offered to the control customisation, in order. Left empty, the window's
+  // entries and buttons are offered in declaration order.
+  std::vector<std::string> customisable;
+  // Whether Alt+F12 offers the security definition (every window but the report's).
+  bool offers_security_definition = true;
+  // The button that closes the window.
+  std::string close_control = "?Close";
+
+  // ---- Life cycle.
+
+  // GlobalResponse := Run(): Init; the event loop when Init returned 0; Kill. Returns the
+  // response.
+  virtual uint8_t Run();
+  // Numbered call: the request passed on becomes 6 (view) when the rights byte is 0; a window
+  // opened to view returns 2 without calling. Otherwise GlobalRequest := request, the call
+  // runs on this thread, and what it left in GlobalResponse is returned. Throws
+  // std::logic_error for a number the window does not declare.
+  uint8_t Run(int number, uint8_t request);
+
+  virtual int Init();
+  virtual void Ask();
+  virtual int Kill();
+
+  // ---- Event hooks. TakeEvent hands each event to the lists' header sorters first, then to
+  // TakeAccepted (accepted values, pressed buttons), TakeWindowEvent (alert keys, close) or
+  // TakeFieldEvent (list and tab events).
+  virtual Level TakeEvent(ui::Event& event);
+  virtual Level TakeAccepted(ui::Event& event);
+  virtual Level TakeWindowEvent(ui::Event& event);
+  virtual Level TakeFieldEvent(ui::Event& event);
+  // Sets the window's alert keys (Init step 10).
+  virtual void SetAlerts() {}
+  // Shows the bound record buffers in their controls (after every event).
+  virtual void Display();
+
+  // ---- State.
+
+  const std::string& key() const { return key_; }
+  uint8_t request() const { return request_; }
+  uint8_t response() const { return response_; }
+  void set_response(uint8_t response) { response_ = response; }
+  int rights_byte() const { return rights_byte_; }
+  const AccessRights& rights() const { return rights_; }
+  // The window: as declared until Init opens it, then as open.
+  ui::Window& window();
+  bool is_open() const { return open_.has_value(); }
+  // Queues an event of the procedure's own for the window; the next wait takes it.
+  void post(ui::Event event);
+  void post_close();
+
+  // The lists in declaration order.
+  const std::deque<std::unique_ptr<BrowseClass>>& lists() const { return lists_; }
+  // The control list and the field list handed to the security definition.
+  const std::vector<std::string>& control_list() const { return control_list_; }
+  const std::vector<FieldEntry>& field_list() const { return field_list_; }
+
+  // The record buffer and column a bound field ("TABLE:COLUMN") names; false when the field
+  // is not of a bound table.
+  bool resolve(const std::string& field, db::Record*& record, int& column) const;
+
+  // The translator every window registers (process-wide); null for none.
+  static void set_translator(TranslatorClass* translator);
+
+ protected:
+  // Form steps of Init (forms override them): 4 history registration, 6 the record prepared
+  // for the request (a non-zero level ends Init), 8 the field customisation (level 2 shuts the
+  // window).
+  virtual void RegisterHistory() {}
+  virtual int PrepareRecord() { return kInitGoOn; }
+  virtual int CustomiseFields() { return kInitGoOn; }
+
+  // A value typed into a control bound to a field: into the record. False, with a message to
+  // the user, when the control's picture cannot read it.
+  bool take_value(ui::Control& control);
+  // The text a control shows for its bound field.
+  std::string shown_text(const ui::Control& control, const db::Record& record, int column) const;
+
+  AccessServices& services() const;
+  std::vector<FieldEntry> field_list_;
+
+ private:
+  bool check_access();
+  void rights_on_buttons();
+  void customise_controls();
+  void rights_on_actions();
+  void translate_texts();
+  void security_definition();
+  void show_document();
+
+  std::string key_;
+  ui::Window declared_;
+  std::optional<ui::OpenWindow> open_;
+  uint8_t request_ = 0;
+  uint8_t response_ = 2;
+  AccessRights rights_{};
+  int rights_byte_ = 0;
+  bool tables_opened_ = false;
+  bool killed_ = false;
+  std::deque<std::unique_ptr<BrowseClass>> lists_;
+  std::map<int, std::function<void()>> calls_;
+  std::vector<const db::Table*> bound_;
+  std::vector<std::string> control_list_;
+};
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+// Update forms: priming, the request's action text, view mode, cancel, "Aceptar" writing
+// through the table's access object (and staying open when the write fails), the record gone
+// before the form opens, and the ditto key's history per thread.
+#include "tests/platform/classes/classes_fixture.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using classestest::WindowTest;
+using platform::db::buffer;
+
+const platform::db::Table& fte() { return suite::table("FTE"); }
+
+class FormTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    factor("F01", "Liderazgo", 10);
+    question("F01", "P1", "Escucha a su equipo", 60);
+  }
+
+  // Runs `form` on a new thread with `request`, the factor `code` read into the buffer (none
+  // when blank), and logs the response and the buffer's description when it ends.
+  void run(uint8_t request, const std::string& code, std::function<void()> form) {
+    d.start(
+        [this, request, code, form] {
+          platform::db::Record& b = buffer(fte());
+          b.clear();
+          if (!code.empty()) {
+            b.set("CNSFTE", code);
+            platform::db::file(fte()).fetch("FTELLAVE");
+          }
+          platform::GlobalRequest() = request;
+          form();
+          response = platform::GlobalResponse();
+          calls.log.add("after " + std::string(buffer(fte()).text("DESCRIPCION")));
+        },
+        "form");
+  }
+  void factor_form(uint8_t request, const std::string& code) {
+    run(request, code, [this] { classestest::FrmFactor(calls); });
+  }
+};
+
+TEST_F(FormTest, AViewFormShowsTheRowAcceptsNoChangeAndReturnsCancelled) {
+  run(platform::kViewRecord, "F01", [this] {
+    platform::db::Record& g = buffer(suite::table("FTEG"));
+    g.set("CNSFTE", "F01");
+    g.set("CNSFTEG", "P1");
+    platform::db::file(suite::table("FTEG")).fetch("FTEGLLAVE");
+    classestest::FrmPregunta(calls);
+  });
+  EXPECT_EQ(d.window().status_bar, "View Record");
+  EXPECT_EQ(d.control("?FTE:CNSFTE").value, "F01") << "the factor of another table is shown";
+  EXPECT_EQ(d.control("?FTEG:PESO").value, "60.00");
+  EXPECT_EQ(d.control("?FTEG:DESCRIPCION").value, "Escucha a su equipo");
+  ui::Outcome typed = d.send(ui::Event::accept("?FTEG:PESO", "1"));
+  EXPECT_EQ(typed.state, ui::Outcome::State::kRefused);
+  d.press("?OK");
+  EXPECT_TRUE(d.view().stacks.empty()) << "Aceptar closes a view form";
+  EXPECT_EQ(response, platform::kRequestCancelled);
+}
+
+TEST_F(FormTest, TheStatusBarShowsWhatTheRequestDoes) {
+  struct Case {
+    uint8_t request;
+    const char* action;
+  };
+  const Case cases[] = {{platform::kInsertRecord, "Adding a MND Record"},
+                        {platform::kChangeRecord, "Changing a MND Record"},
+                        {platform::kDeleteRecord, ""}};
+  for (const auto& c : cases) {
+    run(c.request, "F01", [&] {
+      platform::db::Record& g = buffer(suite::table("FTEG"));
+      g.set("CNSFTE", "F01");
+      g.set("CNSFTEG", "P1");
+      classestest::FrmPregunta(calls);
+    });
+    EXPECT_EQ(d.window().status_bar, c.action) << int(c.request);
+    d.press("?Cancel");
+  }
+}
+
+TEST_F(FormTest, CancelWritesNothingAndLeavesTheCallersBuffer) {
+  factor_form(platform::kChangeRecord, "F01");
+  d.type("?FTE:DESCRIPCION", "Otra cosa");
+  d.press("?Cancel");
+  EXPECT_EQ(response, platform::kRequestCancelled);
+  EXPECT_EQ(calls.log.lines().back(), "after Liderazgo");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE DESCRIPCION = 'Liderazgo'"), 1);
+
+  factor_form(platform::kChangeRecord, "F01");
+  d.type("?FTE:DESCRIPCION", "Otra cosa");
+  d.close();
+  EXPECT_EQ(response, platform::kRequestCancelled) << "the close box cancels too";
+  EXPECT_EQ(calls.log.lines().back(), "after Liderazgo");
+}
+
+TEST_F(FormTest, AWriteErrorIsReportedAndTheFormStaysOpen) {
+  factor_form(platform::kInsertRecord, "");
+  d.type("?FTE:CNSFTE", "F01");
+  d.press("?OK");
+  auto box = d.message_box();
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->caption, "Prueba:FrmFactor") << "the reporter names the procedure";
+  EXPECT_EQ(box->lines().front(), "Ya existe un registro con esa llave (FTE)");
+  d.answer(ui::kOk);
+  EXPECT_EQ(d.window().title, "Registro de Factores");
+  d.type("?FTE:CNSFTE", "F02");
+  d.press("?OK");
+  EXPECT_TRUE(d.view().stacks.empty());
+  EXPECT_EQ(response, platform::kRequestCompleted);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE"), 2);
+}
+
+TEST_F(FormTest, ARowChangedByAnotherUserIsNotOverwritten) {
+  factor_form(platform::kChangeRecord, "F01");
+  d.type("?FTE:PONDERADOR", "99");
+  platform::db::Query(tdb.db(), "UPDATE FTE SET DESCRIPCION = 'De otro' WHERE CNSFTE = 'F01'")
+      .execute();
+  d.press("?OK");
+  ASSERT_TRUE(d.message_box().has_value());
+  EXPECT_EQ(d.message_box()->lines().front(), "El registro fue modificado por otro usuario (FTE)");
+  d.answer(ui::kOk);
+  EXPECT_EQ(d.window().title, "Registro de Factores");
+  d.press("?Cancel");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE DESCRIPCION = 'De otro' AND PONDERADOR = 10"), 1);
+}
+
+TEST_F(FormTest, ARowGoneBeforeTheFormOpensIsReportedAndNoWindowShows) {
+  run(platform::kChangeRecord, "", [this] {
+    buffer(fte()).set("CNSFTE", "F77");
+    classestest::FrmFactor(calls);
+  });
+  ASSERT_TRUE(d.message_box().has_value());
+  EXPECT_EQ(d.message_box()->lines().front(), "El registro ya no existe (FTE)");
+  EXPECT_TRUE(d.stack().windows.empty());
+  d.answer(ui::kOk);
+  EXPECT_TRUE(d.view().stacks.empty());
+  EXPECT_EQ(response, platform::kRequestCancelled);
+}
+
+TEST_F(FormTest, TheDittoKeyOffersWhatThisFormLastSavedOnThisThread) {
+  d.start(
+      [this] {
+        for (int i = 0; i < 2; ++i) {
+          buffer(fte()).clear();
+          platform::GlobalRequest() = platform::kInsertRecord;
+          classestest::FrmFactor(calls);
+        }
+      },
+      "two inserts");
+  d.key(ui::kDittoKey, "?FTE:DESCRIPCION");
+  EXPECT_EQ(d.control("?FTE:DESCRIPCION").value, "") << "nothing saved yet on this thread";
+  d.type("?FTE:CNSFTE", "F10");
+  d.type("?FTE:DESCRIPCION", "Creatividad");
+  d.type("?FTE:PONDERADOR", "3.5");
+  d.press("?OK");
+  // The second form of the same thread.
+  EXPECT_EQ(d.control("?FTE:DESCRIPCION").value, "");
+  d.key(ui::kDittoKey, "?FTE:DESCRIPCION");
+  EXPECT_EQ(d.control("?FTE:DESCRIPCION").value, "Creatividad");
+  EXPECT_EQ(d.control("?FTE:PONDERADOR").value, "0.00") << "only the focused entry";
+  d.key(ui::kDittoKey, "?FTE:PONDERADOR");
+  EXPECT_EQ(d.control("?FTE:PONDERADOR").value, "3.50");
+  d.type("?FTE:CNSFTE", "F11");
+  d.press("?OK");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE CNSFTE = 'F11' AND DESCRIPCION = 'Creatividad' "
+                  "AND PONDERADOR = 3.5"),
+            1);
+
+  // Another thread has its own, blank copy.
+  factor_form(platform::kInsertRecord, "");
+  d.key(ui::kDittoKey, "?FTE:DESCRIPCION");
+  EXPECT_EQ(d.control("?FTE:DESCRIPCION").value, "");
+}
+
+TEST_F(FormTest, ValuesThePictureCannotReadAndRequiredBlanksAreRefused) {
+  run(platform::kInsertRecord, "", [this] {
+    ui::Window w = classestest::factor_form();
+    w.at("?FTE:CNSFTE").required = true;
+    platform::FormManager form("Prueba:FrmFactor", std::move(w), fte());
+    platform::GlobalResponse() = form.Run();
+  });
+  d.type("?FTE:PONDERADOR", "doce");
+  ASSERT_TRUE(d.message_box().has_value());
+  EXPECT_EQ(d.message_box()->text, "Numero no valido: doce");
+  d.answer(ui::kOk);
+  EXPECT_EQ(d.control("?FTE:PONDERADOR").value, "0.00");
+  d.press("?OK");
+  ASSERT_TRUE(d.message_box().has_value());
+  EXPECT_EQ(d.message_box()->text, "El campo Factor es obligatorio");
+  d.answer(ui::kOk);
+  EXPECT_EQ(d.window().focus, "?FTE:CNSFTE");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE"), 1) << "nothing written";
+  d.type("?FTE:CNSFTE", "F05");
+  d.press("?OK");
+  EXPECT_EQ(response, platform::kRequestCompleted);
+}
+
+}  // namespace
