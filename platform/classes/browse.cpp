@@ -72,8 +72,8 @@ BrowseClass& BrowseClass::follow(BrowseClass& parent) {
 }
 
 BrowseClass& BrowseClass::filter(const std::string& column, Compare op,
-                                 std::function<Value()> value) {
-  view_.add_filter(column_of(table_, column), op, std::move(value));
+                                 std::function<Value()> value, bool upper) {
+  view_.add_filter(column_of(table_, column), op, std::move(value), upper);
   return *this;
 }
 

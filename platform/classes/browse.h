@@ -48,8 +48,10 @@ class BrowseClass {
   // the two tables: the list follows the parent's selection, shows nothing while the parent
   // shows nothing, and a new row gets the parent's key.
   BrowseClass& follow(BrowseClass& parent);
-  // Only rows whose column compares so with the value, asked for at every reset.
-  BrowseClass& filter(const std::string& column, Compare op, std::function<Value()> value);
+  // Only rows whose column compares so with the value, asked for at every reset; `upper`
+  // compares a text column and the value upper-cased.
+  BrowseClass& filter(const std::string& column, Compare op, std::function<Value()> value,
+                      bool upper = false);
   // A column whose cell is computed from the row; only rows in view are computed.
   BrowseClass& compute(int column, std::function<ui::Cell(const db::Record&)> cell);
   // The list's update buttons (any may be empty) and the window's call that updates a row.

@@ -157,10 +157,10 @@ void ViewManager::set_order(std::vector<OrderItem> items) {
 
 void ViewManager::set_range(std::vector<std::pair<int, Value>> equal) { range_ = std::move(equal); }
 
-void ViewManager::add_filter(int column, Compare op, std::function<Value()> value) {
+void ViewManager::add_filter(int column, Compare op, std::function<Value()> value, bool upper) {
   if (column < 0 || column >= static_cast<int>(table_.columns.size()))
     throw std::logic_error("filter of " + table_.code + " names a column it does not have");
-  filters_.push_back({column, op, std::move(value)});
+  filters_.push_back({column, op, std::move(value), upper});
 }
 
 std::vector<OrderItem> ViewManager::free_items(bool reverse) const {
@@ -193,9 +193,9 @@ void ViewManager::add_conditions(Sql& sql) const {
   }
   for (const auto& f : filters_) {
     sql.condition();
-    sql.expression(f.column);
+    sql.expression(f.column, f.upper);
     sql.add(comparison(f.op));
-    sql.param(f.column, f.value());
+    sql.param(f.column, f.value(), f.upper);
   }
 }
 

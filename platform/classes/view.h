@@ -46,8 +46,9 @@ class ViewManager {
   void set_empty(bool empty) { empty_ = empty; }
   bool empty() const { return empty_; }
 
-  // A condition on a column whose value is asked for every time the view reads.
-  void add_filter(int column, Compare op, std::function<Value()> value);
+  // A condition on a column whose value is asked for every time the view reads; `upper`
+  // compares a text column and the value upper-cased.
+  void add_filter(int column, Compare op, std::function<Value()> value, bool upper = false);
 
   // The first and the last `n` rows, in the view's order.
   std::vector<db::Record> first(int n);
@@ -103,6 +104,7 @@ class ViewManager {
     int column;
     Compare op;
     std::function<Value()> value;
+    bool upper = false;
   };
   std::vector<Filter> filters_;
   bool empty_ = false;
