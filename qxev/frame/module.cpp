@@ -39,6 +39,9 @@ void unload() {
   if (!g_services) return;
   platform::set_access_services(nullptr);
   platform::WindowManager::set_translator(nullptr);
+  // The tables must not keep reporting to the module's own reporter once it is gone.
+  for (const auto& t : suite::dictionary().tables())
+    if (t->reporter() == &g_services->error_reporter) t->attach_reporter(nullptr);
   g_services->translator.kill();
   g_services->settings_shut_down = true;
   g_settings = nullptr;
