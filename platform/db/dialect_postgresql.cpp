@@ -68,6 +68,31 @@ size_t row_count(const BulkColumn& c) {
                                                                        : c.numbers.size();
 }
 
+// Joins by index only, for as long as it lives, inside the caller's transaction.
+class PlannerSettings {
+ public:
+  explicit PlannerSettings(soci::session& sql) : sql_(sql) {
+    sql_ << "SELECT current_setting('enable_hashjoin'), current_setting('enable_mergejoin')",
+        soci::into(hash_), soci::into(merge_);
+    sql_ << "SELECT set_config('enable_hashjoin', 'off', true), set_config('enable_mergejoin', 'off', true)",
+        soci::into(ignored_), soci::into(ignored_);
+  }
+  ~PlannerSettings() {
+    try {
+      sql_ << "SELECT set_config('enable_hashjoin', :h, true), set_config('enable_mergejoin', :m, true)",
+          soci::use(hash_), soci::use(merge_), soci::into(ignored_), soci::into(ignored_);
+    } catch (...) {
+      // The transaction failed; it ends with the settings anyway.
+    }
+  }
+  PlannerSettings(const PlannerSettings&) = delete;
+  PlannerSettings& operator=(const PlannerSettings&) = delete;
+
+ private:
+  soci::session& sql_;
+  std::string hash_, merge_, ignored_;
+};
+
 class PostgreSQLDialect final : public Dialect {
  public:
   const char* name() const override { return "postgresql"; }
@@ -142,6 +167,10 @@ class PostgreSQLDialect final : public Dialect {
     }
     std::string text = "UPDATE " + t.code + " SET " + sets + " FROM unnest(" + casts + ") AS u(" +
                        names + ") WHERE " + where;
+    // The planner cannot see how many rows an array parameter holds and now and then joins a
+    // batch by hashing the whole table; a batch is a set of keys, so it is always a walk of
+    // the primary key. The settings hold for this transaction only and are put back after.
+    PlannerSettings keyed(sql);
     return run_batches(sql, text, all);
   }
 
