@@ -219,4 +219,20 @@ TEST_F(ViewTest, FiltersTakeTheirValueAtEveryRead) {
   EXPECT_EQ(v.count(), 0);
 }
 
+TEST_F(ViewTest, AnUpperCasedFilterMatchesATextWhateverItsCase) {
+  for (const char* value : {"beta", "ÑU", "élite"}) {
+    ViewManager v(view_table());
+    v.add_filter(T, platform::Compare::kEqual, [&] { return platform::Value(std::string(value)); },
+                 true);
+    const std::string wanted = platform::text::upper(value);
+    EXPECT_EQ(v.count(), std::count_if(rows.begin(), rows.end(), [&](const Record& r) {
+                return platform::text::upper(r.text(T)) == wanted;
+              })) << value;
+    EXPECT_GT(v.count(), 0) << value;
+    ViewManager plain(view_table());
+    plain.add_filter(T, platform::Compare::kEqual, [&] { return platform::Value(std::string(value)); });
+    EXPECT_LT(plain.count(), v.count()) << value << ": without upper-casing only the same case matches";
+  }
+}
+
 }  // namespace
