@@ -70,9 +70,9 @@ Summary fill(Database& db, const Options& options) {
   detail::write_catalogues(db, summary);
   detail::write_users(summary);
   if (options.evaluation) {
-    EvaluationSpec spec;
-    spec.seed = options.seed;
-    Summary evaluation = build_evaluation(db, spec);
+    EvaluationSpec plan;
+    plan.seed = options.seed;
+    Summary evaluation = build_evaluation(db, plan);
     for (const auto& [t, n] : evaluation.rows) summary.add(t, n);
   }
   tx.commit();

@@ -70,7 +70,7 @@ struct EvaluationSpec {
 // answered by the next evaluator of the evaluation (in code order, going round), so that
 // exactly employees x lines_per_employee lines are made. Throws std::invalid_argument when the
 // database has fewer such employees than asked, or lacks the tables the evaluation needs.
-Summary build_evaluation(platform::db::Database& db, const EvaluationSpec& spec);
+Summary build_evaluation(platform::db::Database& db, const EvaluationSpec& plan);
 Summary build_evaluation(platform::db::Database& db, const std::string& code, int employees,
                          int lines_per_employee, double answered_fraction, uint32_t seed);
 

@@ -96,13 +96,13 @@ std::string first_code(Database& db, const std::string& sql) {
 
 double round1(double v) { return std::round(v * 10) / 10; }
 
-void check(const EvaluationSpec& spec) {
-  std::string code(platform::text::clip(spec.code));
+void check(const EvaluationSpec& plan) {
+  std::string code(platform::text::clip(plan.code));
   if (code.empty() || platform::text::length(code) > 20)
     throw std::invalid_argument("el codigo de la evaluacion debe tener de 1 a 20 caracteres");
-  if (spec.employees < 0 || spec.lines_per_employee < 0)
+  if (plan.employees < 0 || plan.lines_per_employee < 0)
     throw std::invalid_argument("empleados y lineas por empleado no pueden ser negativos");
-  if (!(spec.answered_fraction >= 0 && spec.answered_fraction <= 1))
+  if (!(plan.answered_fraction >= 0 && plan.answered_fraction <= 1))
     throw std::invalid_argument("la fraccion respondida debe estar entre 0 y 1");
 }
 
@@ -110,18 +110,18 @@ void check(const EvaluationSpec& spec) {
 
 Summary build_evaluation(Database& db, const std::string& code, int employees,
                          int lines_per_employee, double answered_fraction, uint32_t seed) {
-  EvaluationSpec spec;
-  spec.code = code;
-  spec.employees = employees;
-  spec.lines_per_employee = lines_per_employee;
-  spec.answered_fraction = answered_fraction;
-  spec.seed = seed;
-  return build_evaluation(db, spec);
+  EvaluationSpec plan;
+  plan.code = code;
+  plan.employees = employees;
+  plan.lines_per_employee = lines_per_employee;
+  plan.answered_fraction = answered_fraction;
+  plan.seed = seed;
+  return build_evaluation(db, plan);
 }
 
-Summary build_evaluation(Database& db, const EvaluationSpec& spec) {
-  check(spec);
-  const std::string code(platform::text::clip(spec.code));
+Summary build_evaluation(Database& db, const EvaluationSpec& plan) {
+  check(plan);
+  const std::string code(platform::text::clip(plan.code));
   Summary summary;
   platform::db::Transaction tx(db);
 
@@ -136,9 +136,9 @@ Summary build_evaluation(Database& db, const EvaluationSpec& spec) {
     if (n > 0) throw std::invalid_argument("la evaluacion " + code + " ya existe");
   }
 
-  const Scale rating = choose(scales(db, "C"), spec.rating_table, true, "tabla de calificacion");
+  const Scale rating = choose(scales(db, "C"), plan.rating_table, true, "tabla de calificacion");
   const Scale valuation =
-      choose(scales(db, "V"), spec.valuation_table, false, "tabla de valoracion");
+      choose(scales(db, "V"), plan.valuation_table, false, "tabla de valoracion");
 
   std::map<std::string, std::string> superior;  // job -> superior job
   each(db, "SELECT OFICIO, OFICIOSUP FROM OFI", {},
@@ -166,7 +166,7 @@ Summary build_evaluation(Database& db, const EvaluationSpec& spec) {
 
   std::map<std::string, std::string> first_holder;  // job -> its first holder
   std::vector<Employee> chosen;
-  size_t wanted = static_cast<size_t>(spec.employees);
+  size_t wanted = static_cast<size_t>(plan.employees);
   each(db, select, {}, [&](const soci::row& r) {
     Employee e{row_text(r, 0), row_text(r, 1), row_date(r, 2), {}};
     first_holder.emplace(e.job, e.code);
@@ -178,7 +178,7 @@ Summary build_evaluation(Database& db, const EvaluationSpec& spec) {
   if (chosen.empty() || (wanted > 0 && chosen.size() < wanted))
     throw std::invalid_argument("la base tiene " + std::to_string(chosen.size()) +
                                 " empleados con preguntas en su oficio; se pidieron " +
-                                std::to_string(spec.employees));
+                                std::to_string(plan.employees));
 
   // Evaluators: the first holder of the superior job; the board (an external person) where
   // the job has no superior or nobody holds it.
@@ -266,13 +266,13 @@ Summary build_evaluation(Database& db, const EvaluationSpec& spec) {
                  "CODPREGUNTA", "PREGUNTA", "CNSHETV", "LIMITE_INF", "NIVEL", "FACTOR",
                  "PONDERADOR", "PESOPARCIAL", "INDAPLANACCION", "EVALUADOR", "FECHAEVAL"});
 
-  Random r(spec.seed, kEvaluationStream);
+  Random r(plan.seed, kEvaluationStream);
   const int levels = static_cast<int>(rating.levels.size());
   for (size_t i = 0; i < chosen.size(); ++i) {
     const Employee& e = chosen[i];
     const auto& qs = questions[e.job];
     size_t count =
-        spec.lines_per_employee > 0 ? static_cast<size_t>(spec.lines_per_employee) : qs.size();
+        plan.lines_per_employee > 0 ? static_cast<size_t>(plan.lines_per_employee) : qs.size();
     size_t own = static_cast<size_t>(
         std::find(evaluator_codes.begin(), evaluator_codes.end(), evaluator_of[i]) -
         evaluator_codes.begin());
@@ -287,7 +287,7 @@ Summary build_evaluation(Database& db, const EvaluationSpec& spec) {
       size_t round = n / qs.size();
       const std::string& by =
           round == 0 ? evaluator_of[i] : evaluator_codes[(own + round) % evaluator_codes.size()];
-      if (r.chance(spec.answered_fraction)) {
+      if (r.chance(plan.answered_fraction)) {
         double mean = 1 + (levels - 1) * performance;
         int level = std::clamp(static_cast<int>(std::lround(mean + 2 * r.unit() - 1)), 1, levels);
         const Level& l = rating.levels[static_cast<size_t>(level - 1)];

@@ -97,12 +97,12 @@ void run_backend(const std::string& backend, const std::vector<long>& sizes,
       o.employees = employees + employees / 10 + 20;
       o.evaluation = false;
       suite::demo::fill(tdb.db(), o);
-      suite::demo::EvaluationSpec spec;
-      spec.code = kEvaluation;
-      spec.employees = employees;
-      spec.lines_per_employee = kLinesPerEmployee;
-      spec.answered_fraction = 1.0;
-      suite::demo::build_evaluation(tdb.db(), spec);
+      suite::demo::EvaluationSpec plan;
+      plan.code = kEvaluation;
+      plan.employees = employees;
+      plan.lines_per_employee = kLinesPerEmployee;
+      plan.answered_fraction = 1.0;
+      suite::demo::build_evaluation(tdb.db(), plan);
     });
     const long made = static_cast<long>(
         tdb.scalar("SELECT COUNT(*) FROM HEVM WHERE CNSHEV = 'BENCH' AND INDEVALUACION = 'C'"));

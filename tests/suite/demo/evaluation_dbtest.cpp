@@ -91,13 +91,13 @@ TEST_F(EvaluationTest, TheAnsweredShareDecidesWhatIsAnswered) {
 }
 
 TEST_F(EvaluationTest, ChoosesTheTablesAskedFor) {
-  suite::demo::EvaluationSpec spec;
-  spec.code = "FREC";
-  spec.employees = 3;
-  spec.lines_per_employee = 4;
-  spec.answered_fraction = 1;
-  spec.rating_table = "FRECUENCIA";
-  suite::demo::build_evaluation(tdb.db(), spec);
+  suite::demo::EvaluationSpec plan;
+  plan.code = "FREC";
+  plan.employees = 3;
+  plan.lines_per_employee = 4;
+  plan.answered_fraction = 1;
+  plan.rating_table = "FRECUENCIA";
+  suite::demo::build_evaluation(tdb.db(), plan);
   EXPECT_EQ(count("SELECT COUNT(*) FROM HEVM WHERE CNSHETV <> 'FRECUENCIA'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM HEVM WHERE LIMITE_INF > 4"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM HEV WHERE CNSHETV = 'VALDES'"), 1);
@@ -108,9 +108,9 @@ TEST_F(EvaluationTest, RefusalsLeaveTheDatabaseAsItWas) {
   double lines = count("SELECT COUNT(*) FROM HEVM");
   struct Case {
     const char* what;
-    suite::demo::EvaluationSpec spec;
+    suite::demo::EvaluationSpec plan;
   };
-  auto spec = [](const char* code, int employees, int lines, double answered) {
+  auto plan = [](const char* code, int employees, int lines, double answered) {
     suite::demo::EvaluationSpec s;
     s.code = code;
     s.employees = employees;
@@ -118,19 +118,19 @@ TEST_F(EvaluationTest, RefusalsLeaveTheDatabaseAsItWas) {
     s.answered_fraction = answered;
     return s;
   };
-  suite::demo::EvaluationSpec no_table = spec("EV3", 1, 1, 0.5);
+  suite::demo::EvaluationSpec no_table = plan("EV3", 1, 1, 0.5);
   no_table.rating_table = "VALDES";  // a valuation table, not a rating table
   const Case cases[] = {
-      {"an existing code", spec("EV1", 1, 1, 0.5)},
-      {"a blank code", spec("  ", 1, 1, 0.5)},
-      {"a code too long", spec("EVALUACION-DEMASIADO-LARGA", 1, 1, 0.5)},
-      {"more employees than there are", spec("EV2", 1000, 1, 0.5)},
-      {"a negative line count", spec("EV2", 1, -1, 0.5)},
-      {"an answered share above one", spec("EV2", 1, 1, 1.5)},
+      {"an existing code", plan("EV1", 1, 1, 0.5)},
+      {"a blank code", plan("  ", 1, 1, 0.5)},
+      {"a code too long", plan("EVALUACION-DEMASIADO-LARGA", 1, 1, 0.5)},
+      {"more employees than there are", plan("EV2", 1000, 1, 0.5)},
+      {"a negative line count", plan("EV2", 1, -1, 0.5)},
+      {"an answered share above one", plan("EV2", 1, 1, 1.5)},
       {"a rating table that is not one", no_table},
   };
   for (const auto& c : cases) {
-    EXPECT_THROW(suite::demo::build_evaluation(tdb.db(), c.spec), std::invalid_argument) << c.what;
+    EXPECT_THROW(suite::demo::build_evaluation(tdb.db(), c.plan), std::invalid_argument) << c.what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM HEV"), 1) << c.what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM HEVM"), lines) << c.what;
     EXPECT_EQ(count("SELECT COUNT(*) FROM HEVE"), 2) << c.what;
