@@ -14,25 +14,12 @@
 #include "platform/db/table.h"
 #include "suite/dictionary/dictionary.h"
 #include "suite/query/variables.h"
+#include "tests/support/program.h"
 #include "tests/support/testdb.h"
-
-extern char** environ;
 
 namespace {
 
-struct Outcome {
-  int rc = -1;
-  std::string out, err;
-};
-
-std::string read_all(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return s;
-}
+using Outcome = qxtest::ProgramRun;
 
 class CalcCommand : public ::testing::Test {
  protected:
@@ -93,44 +80,11 @@ class CalcCommand : public ::testing::Test {
 
   // Runs build/bin/qxev calc with `args` and the test's database, in the test's folder.
   Outcome calc(std::vector<std::string> args) {
-    std::string program = std::string(QXEV_TEST_BIN_DIR) + "/qxev";
-    args.insert(args.begin(), {program, "calc", "--db", tdb.url()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.emplace_back(*e);
-    env.push_back("TMPDIR=" + dir_.string());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    for (int fd : {out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-    pid_t pid;
-    int spawned = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(out[1]);
-    close(err[1]);
-    Outcome r;
-    if (spawned != 0) {
-      close(out[0]);
-      close(err[0]);
-      return r;
-    }
-    r.out = read_all(out[0]);
-    r.err = read_all(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    args.insert(args.begin(), {"calc", "--db", tdb.url()});
+    qxtest::ProgramOptions options;
+    options.workdir = dir_.string();
+    options.env = {{"TMPDIR", dir_.string()}};
+    return qxtest::run_qxev(std::move(args), options);
   }
 
   double score(const std::string& empleado, const std::string& cnshevm) {

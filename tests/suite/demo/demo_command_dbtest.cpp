@@ -9,60 +9,15 @@
 #include <vector>
 
 #include "suite/dictionary/dictionary.h"
+#include "tests/support/program.h"
 #include "tests/support/testdb.h"
-
-extern char** environ;
 
 namespace {
 
-struct Outcome {
-  int rc = -1;
-  std::string out, err;
-};
+using Outcome = qxtest::ProgramRun;
 
-std::string read_all(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return s;
-}
-
-// Runs build/bin/qxev with `args` (no shell). The error output is read after the standard
-// output, which is far below a pipe's buffer for these runs.
-Outcome qxev(std::vector<std::string> args) {
-  std::string program = std::string(QXEV_TEST_BIN_DIR) + "/qxev";
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  for (int fd : {out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&fa, fd);
-  pid_t pid;
-  int spawned = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  close(err[1]);
-  Outcome r;
-  if (spawned != 0) {
-    close(out[0]);
-    close(err[0]);
-    return r;
-  }
-  r.out = read_all(out[0]);
-  r.err = read_all(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// Runs build/bin/qxev with `args` (no shell).
+Outcome qxev(std::vector<std::string> args) { return qxtest::run_qxev(std::move(args)); }
 
 TEST(DemoCommand, CreatesTheSchemaFillsOnceAndSaysWhatItWrote) {
   qxtest::TestDatabase tdb(false);  // no schema yet: the command makes it

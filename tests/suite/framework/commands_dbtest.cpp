@@ -12,64 +12,18 @@
 #include "suite/framework/users.h"
 #include "suite/globals/globals.h"
 #include "suite/query/variables.h"
+#include "tests/support/program.h"
 #include "tests/support/testdb.h"
-
-extern char** environ;
 
 namespace {
 
-struct Outcome {
-  int rc = -1;
-  std::string out, err;
-};
-
-std::string read_all(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return s;
-}
+using Outcome = qxtest::ProgramRun;
 
 // Runs build/bin/qxev with `args` (no shell), feeding `input` to its standard input.
 Outcome qxev(std::vector<std::string> args, const std::string& input = {}) {
-  std::string program = std::string(QXEV_TEST_BIN_DIR) + "/qxev";
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-    posix_spawn_file_actions_addclose(&fa, fd);
-  pid_t pid;
-  int spawned = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  Outcome r;
-  if (spawned != 0) {
-    close(in[1]);
-    close(out[0]);
-    close(err[0]);
-    return r;
-  }
-  // The outputs are a few lines, well within a pipe's buffer: write, then read.
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) r.err = "write failed";
-  close(in[1]);
-  r.out = read_all(out[0]);
-  r.err += read_all(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  qxtest::ProgramOptions options;
+  options.input = input;
+  return qxtest::run_qxev(std::move(args), options);
 }
 
 class CommandsTest : public ::testing::Test {
