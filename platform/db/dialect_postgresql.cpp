@@ -68,19 +68,37 @@ size_t row_count(const BulkColumn& c) {
                                                                        : c.numbers.size();
 }
 
+// One statement with text values in and out. (Built on soci::statement rather than the
+// session's stream syntax, whose statement type carries no type information the sanitizer
+// build can check.)
+void run_texts(soci::session& sql, const std::string& text, std::vector<std::string*> in,
+               std::vector<std::string*> out) {
+  soci::statement st(sql);
+  st.alloc();
+  st.prepare(text);
+  for (auto* v : out) st.exchange(soci::into(*v));
+  for (auto* v : in) st.exchange(soci::use(*v));
+  st.define_and_bind();
+  st.execute(true);
+}
+
 // Joins by index only, for as long as it lives, inside the caller's transaction.
 class PlannerSettings {
  public:
   explicit PlannerSettings(soci::session& sql) : sql_(sql) {
-    sql_ << "SELECT current_setting('enable_hashjoin'), current_setting('enable_mergejoin')",
-        soci::into(hash_), soci::into(merge_);
-    sql_ << "SELECT set_config('enable_hashjoin', 'off', true), set_config('enable_mergejoin', 'off', true)",
-        soci::into(ignored_), soci::into(ignored_);
+    run_texts(sql_, "SELECT current_setting('enable_hashjoin'), current_setting('enable_mergejoin')",
+              {}, {&hash_, &merge_});
+    run_texts(sql_,
+              "SELECT set_config('enable_hashjoin', 'off', true), "
+              "set_config('enable_mergejoin', 'off', true)",
+              {}, {&ignored_, &ignored2_});
   }
   ~PlannerSettings() {
     try {
-      sql_ << "SELECT set_config('enable_hashjoin', :h, true), set_config('enable_mergejoin', :m, true)",
-          soci::use(hash_), soci::use(merge_), soci::into(ignored_), soci::into(ignored_);
+      run_texts(sql_,
+                "SELECT set_config('enable_hashjoin', :h, true), "
+                "set_config('enable_mergejoin', :m, true)",
+                {&hash_, &merge_}, {&ignored_, &ignored2_});
     } catch (...) {
       // The transaction failed; it ends with the settings anyway.
     }
@@ -90,7 +108,7 @@ class PlannerSettings {
 
  private:
   soci::session& sql_;
-  std::string hash_, merge_, ignored_;
+  std::string hash_, merge_, ignored_, ignored2_;
 };
 
 class PostgreSQLDialect final : public Dialect {
