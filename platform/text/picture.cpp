@@ -48,12 +48,16 @@ struct Fixed {
   std::string fraction;  // exactly as many digits as decimals were asked for
 };
 
-// Rounding works on the shortest text that reads back as the double, not on its binary value:
-// 2.675 is stored as 2.67499999..., but users and the printed reports see "2.675", and halves
-// they see must round away from zero.
+// Rounding works on the value converted to 15 significant digits, as a decimal of that size holds
+// a double, not on its binary value: 0.29 * 3 / 2 is stored as 0.43499999999999994 and 2.675 as
+// 2.67499999..., but both are halves to the people who compute them by hand and to the printed
+// reports, and halves round away from zero.
+constexpr int kSignificantDigits = 15;
+
 Fixed round_fixed(double value, int decimals) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
+                           kSignificantDigits - 1);
   std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));  // [-]d[.ddd]e(+|-)xx
 
   Fixed out;

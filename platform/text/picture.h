@@ -32,8 +32,10 @@ struct Picture {
   static Picture parse(std::string_view text);
 };
 
-// `value` rounded to `digits` decimals, halves away from zero, on the shortest decimal text that
-// reads back as `value` (so 2.675 gives 2.68); throws std::invalid_argument for negative digits.
+// `value` rounded to `digits` decimals, halves away from zero, on `value` converted to a decimal
+// of 15 significant digits (so 2.675 gives 2.68, and so does 0.29 * 3 / 2, whose double is
+// 0.43499999999999994); throws std::invalid_argument for negative digits. Numbers are shown
+// by the same rule.
 double round_decimal(double value, int digits);
 
 // `value` rounded to the hundredth by the rule of round_decimal.

@@ -52,7 +52,7 @@ TEST(PictureParse, RefusesMalformedPictures) {
     EXPECT_THROW(Picture::parse(c), std::invalid_argument) << '"' << c << '"';
 }
 
-TEST(RoundDecimal, RoundsHalvesAwayFromZeroOnTheShortestDecimalText) {
+TEST(RoundDecimal, RoundsHalvesAwayFromZeroOnFifteenSignificantDigits) {
   struct Case {
     double value;
     int digits;
@@ -73,6 +73,31 @@ TEST(RoundDecimal, RoundsHalvesAwayFromZeroOnTheShortestDecimalText) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(round_decimal(c.value, c.digits), c.expected) << c.value << " to " << c.digits;
+}
+
+// Half cents as a calculation produces them: the quotient's double lies just below the half
+// (0.29 * 3 / 2 is 0.43499999999999994), yet its first 15 digits are the half a person sees.
+TEST(RoundDecimal, HalfCentsOfComputedQuotientsRoundAwayFromZero) {
+  struct Case {
+    const char* name;
+    double value;
+    double expected;
+  };
+  const double levels = 2, eight = 8, six = 6, answer = 3;
+  const Case cases[] = {
+      {"0.29 x 3 / 2", 0.29 * answer / levels, 0.44},
+      {"6.22 x 10 / 8", 6.22 * 10 / eight, 7.78},
+      {"0.13 x 9 / 6", 0.13 * 9 / six, 0.20},
+      {"0.57 x 7 / 2", 0.57 * 7 / levels, 2.00},
+      {"0.83 x 5 / 2", 0.83 * 5 / levels, 2.08},
+      {"-(0.29 x 3) / 2", -(0.29 * answer) / levels, -0.44},
+      {"2 / 7 (not a half)", 2 / 7.0, 0.29},
+      {"1.305 / 3", 1.305 / 3, 0.44},
+      // Below the half within 15 digits: not a half, so it rounds down.
+      {"0.43499999999999", 0.43499999999999, 0.43},
+      {"7.77499999999999", 7.77499999999999, 7.77},
+  };
+  for (const auto& c : cases) EXPECT_EQ(round_hundredths(c.value), c.expected) << c.name;
 }
 
 TEST(RoundDecimal, HundredthsUseTheSameRule) {
@@ -133,6 +158,7 @@ TEST(FormatNumber, RightAlignsGroupsAndRounds) {
       {"@n7.3", 0.0005, "  0.001"},
       {"@n7.3", 12.3456, " 12.346"},
       {"@n6.2", 0.125, "  0.13"},
+      {"@n10.2", 0.29 * 3 / 2.0, "      0.44"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(format(Picture::parse(c.picture), c.value), c.expected)

@@ -129,4 +129,55 @@ TEST_F(WorkedCases, EachCaseStoresItsScoresAndLogsItsGaps) {
   }
 }
 
+// Scores that come out of the direct method as half cents: weight / questions is rounded first,
+// then times the answer over the levels gives a quotient whose double lies just below the half
+// (0.29 x 3 / 2 is 0.43499999999999994). A person rounds it up, and so must the calculation.
+TEST_F(WorkedCases, DirectScoresOnHalfCentsRoundAwayFromZero) {
+  struct HalfCent {
+    const char* name;
+    double weight;
+    int questions;
+    int levels;
+    double answer;
+    double per_question, score;
+  };
+  const HalfCent cases[] = {
+      {"2 / 7 = 0.29; 0.29 x 3 / 2 = 0.435", 2, 7, 2, 3, 0.29, 0.44},
+      {"6.22 / 1; 6.22 x 10 / 8 = 7.775", 6.22, 1, 8, 10, 6.22, 7.78},
+      {"1 / 8 = 0.13; 0.13 x 9 / 6 = 0.195", 1, 8, 6, 9, 0.13, 0.20},
+      {"4 / 7 = 0.57; 0.57 x 7 / 2 = 1.995", 4, 7, 2, 7, 0.57, 2.00},
+      {"5 / 6 = 0.83; 0.83 x 5 / 2 = 2.075", 5, 6, 2, 5, 0.83, 2.08},
+      {"10 / 3 = 3.33; 3.33 x 4 / 5 = 2.664 (not a half)", 10, 3, 5, 4, 3.33, 2.66},
+  };
+  method("DI");
+  evaluation("HC");
+  employee("HC", "E1");
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string k = std::to_string(++n);
+    const std::string job = "HJ" + k, comp = "H" + k, table = "HT" + k;
+    std::vector<std::pair<double, double>> levels;
+    for (int l = 1; l <= c.levels; ++l) levels.emplace_back(l, l + 0.99);
+    rating_table(table, levels);
+    competency(comp, "HC" + k);
+    job_competency(job, comp, c.weight);
+    for (int q = 1; q <= c.questions; ++q) question(job, comp, "Q" + std::to_string(q), 1);
+    line("HC", {.empleado = "E1",
+                .cnshevm = "L" + k,
+                .oficio = job,
+                .habilidad = comp,
+                .tabla = table,
+                .answer = c.answer});
+  }
+  calculate("P", "HC", "E1");
+  n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = stored("HC", "E1", "L" + std::to_string(++n));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_DOUBLE_EQ(s->factor, c.per_question);
+    EXPECT_DOUBLE_EQ(s->puntaje, c.score);
+  }
+}
+
 }  // namespace
