@@ -12,8 +12,9 @@ void enter_session_globals(const suite::User& user, const Company& company) {
   k.ESADMIN = user.admin;
   auto& g = suite::glo();
   g.USUARIO = user.code;
-  // A flag character, as the framework keeps its flags.
-  g.ESADMIN = std::string(1, user.admin ? '1' : '0');
+  // Non-blank is what lets the module's selectors show every evaluator's employees: a user who
+  // does not administer the framework gets a blank, never a "0" that would count as set.
+  g.ESADMIN = std::string(user.admin ? 1 : 0, '1');
   g.CIAUSR = company.code;
   g.COMPANIA = company.code;
   g.EMPRESA = company.name;

@@ -109,11 +109,32 @@ TEST_F(WebMenuTest, AProcedureRunsOnANewThreadOfTheUsersHostSession) {
   EXPECT_EQ(g_seen.ktb_group, "RRHH");
   EXPECT_FALSE(g_seen.ktb_admin);
   EXPECT_EQ(g_seen.glo_user, "ANA");
-  EXPECT_EQ(g_seen.glo_admin, "0");
+  EXPECT_EQ(g_seen.glo_admin, "") << "non-blank would show her every evaluator's employees";
   EXPECT_EQ(g_seen.glo_company, "01");
   EXPECT_EQ(g_seen.glo_name, "Industrias del Sur S.A.");
   EXPECT_EQ(g_seen.a, "uno");
   EXPECT_EQ(g_seen.b, "dos");
+}
+
+// GLO:ESADMIN counts as set when it is not blank, so only an administrator may carry a value.
+TEST_F(WebMenuTest, OnlyAnAdministratorsSessionHasANonBlankAdministratorFlag) {
+  add_user("JEFE", "clave-de-jefe", true);
+  struct Case {
+    const char* user;
+    const char* password;
+    bool ktb_admin;
+    const char* glo_admin;
+  };
+  const Case cases[] = {{"ANA", "clave-de-ana", false, ""}, {"JEFE", "clave-de-jefe", true, "1"}};
+  for (const auto& c : cases) {
+    Login l = login(c.user, c.password);
+    ASSERT_EQ(start(l, R"({"procedure":"BrwPrueba"})").status, 202) << c.user;
+    ASSERT_EQ(client.post("/api/logout", "{}", l.with_csrf()).status, 200);
+    std::lock_guard g(g_seen.m);
+    EXPECT_EQ(g_seen.session_user, c.user);
+    EXPECT_EQ(g_seen.ktb_admin, c.ktb_admin) << c.user;
+    EXPECT_EQ(g_seen.glo_admin, c.glo_admin) << c.user;
+  }
 }
 
 TEST_F(WebMenuTest, WhatCannotStartIsRefusedAndSaysWhy) {
