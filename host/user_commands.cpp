@@ -78,7 +78,7 @@ void finish(int rc) {
 
 void add_add(CLI::App& user) {
   struct Options {
-    std::string url, code, group, name;
+    std::string url, code, group, name, company;
     bool admin = false;
   };
   auto o = std::make_shared<Options>();
@@ -87,11 +87,13 @@ void add_add(CLI::App& user) {
   add->add_option("NAME", o->code, "codigo del usuario (hasta 20 caracteres)")->required();
   add->add_option("--group", o->group, "grupo del usuario (hasta 4 caracteres)");
   add->add_option("--name", o->name, "nombre completo");
+  add->add_option("--company", o->company,
+                  "compañía del usuario (hasta 20 caracteres; sin ella, la de la base de datos)");
   add->add_flag("--admin", o->admin, "administrador: todos los derechos en todo procedimiento");
   add->callback([o] {
     finish(run_batch(o->url, [o](platform::Session& s) {
       if (!schema_ready(s)) return 1;
-      suite::User u{o->code, o->name, o->group, o->admin, true};
+      suite::User u{o->code, o->name, o->group, o->admin, true, o->company};
       if (!suite::add_user(u)) {
         std::cerr << "qxev: el usuario " << suite::user_code(o->code) << " ya existe\n";
         return 1;

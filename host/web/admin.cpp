@@ -3,6 +3,7 @@
 #include "host/web/tokens.h"
 #include "platform/db/statement.h"
 #include "platform/session/session.h"
+#include "suite/framework/companies.h"
 #include "suite/framework/users.h"
 
 namespace host::web {
@@ -21,7 +22,11 @@ std::optional<std::string> create_first_administrator() {
   if (administrators > 0) return std::nullopt;
   // Another server starting on the same database at the same moment may win the insert; then
   // it, not this one, shows the password.
-  if (!suite::add_user({kFirstAdministrator, "Administrador", "", true, true})) return std::nullopt;
+  // The administrator works for the database's company (the demo's, after qxev demo).
+  std::string company;
+  if (auto c = suite::database_company()) company = c->code;
+  if (!suite::add_user({kFirstAdministrator, "Administrador", "", true, true, company}))
+    return std::nullopt;
   std::string password = random_password(20);
   suite::set_password(kFirstAdministrator, password);
   return password;

@@ -29,7 +29,7 @@ struct Tls {
 };
 
 // The company a session works for: GLO:CIAUSR and GLO:COMPANIA take the code, GLO:EMPRESA the
-// name.
+// name. In the settings ([company]) it overrides the company the database gives the user.
 struct Company {
   std::string code, name;
 };

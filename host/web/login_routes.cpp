@@ -96,9 +96,12 @@ Response App::login(Context& c) {
 
   auto host = std::make_unique<platform::Session>(parts_.database, user->code,
                                                   platform::Session::Kind::Web);
-  {
+  try {
     platform::SessionScope scope(*host);
-    enter_session_globals(*user, config_.company);
+    enter_session_globals(*user, session_company(*user, config_.company));
+  } catch (const platform::Halt& h) {
+    log(std::string("inicio de sesion de ") + code + ": la base de datos fallo: " + h.what());
+    return error_response(503, "database", "La base de datos no responde.");
   }
   host->set_message_sink(
       [this, who = user->code](const std::string& caption, const std::string& text) {

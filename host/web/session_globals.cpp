@@ -1,9 +1,26 @@
 #include "host/web/session_globals.h"
 
 #include "platform/text/dates.h"
+#include "platform/text/text.h"
+#include "suite/framework/companies.h"
 #include "suite/globals/globals.h"
 
 namespace host::web {
+
+Company session_company(const suite::User& user, const Company& settings) {
+  const std::string code(platform::text::clip(settings.code));
+  const std::string name(platform::text::clip(settings.name));
+  Company out;
+  if (!code.empty()) {
+    out.code = code;
+    if (auto c = suite::find_company(code)) out.name = c->name;
+  } else {
+    suite::Company c = suite::user_company(user);
+    out = {c.code, c.name};
+  }
+  if (!name.empty()) out.name = name;
+  return out;
+}
 
 void enter_session_globals(const suite::User& user, const Company& company) {
   auto& k = suite::ktb();

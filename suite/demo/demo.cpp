@@ -7,6 +7,7 @@
 #include "platform/session/session.h"
 #include "suite/demo/catalogue.h"
 #include "suite/demo/parts.h"
+#include "suite/framework/companies.h"
 #include "suite/globals/globals.h"
 
 namespace suite::demo {
@@ -68,6 +69,10 @@ Summary fill(Database& db, const Options& options) {
   }
   detail::write_company(db, options.seed, options.employees, summary);
   detail::write_catalogues(db, summary);
+  // The first company is the database's: sessions of users without a company of their own
+  // work for it.
+  for (const auto& c : catalogue::companies()) set_company({c.code, c.name}, c.code == std::string(kCompany));
+  summary.add("CIA", static_cast<long>(catalogue::companies().size()));
   detail::write_users(summary);
   if (options.evaluation) {
     EvaluationSpec plan;

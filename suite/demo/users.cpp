@@ -57,7 +57,7 @@ namespace detail {
 void write_users(Summary& summary) {
   long added = 0, granted = 0;
   for (const auto& u : users())
-    if (add_user(User{u.code, u.name, u.group, false, true})) ++added;
+    if (add_user(User{u.code, u.name, u.group, false, true, kCompany})) ++added;
   auto grant = [&](Grantee who, const char* code, const char* procedure, Rights r) {
     grant_rights(who, code, "QXEV", key(procedure), r);
     ++granted;

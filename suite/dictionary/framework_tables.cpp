@@ -1,4 +1,4 @@
-// The framework's own tables: users, rights, screen customisation, user variables, numbering,
+// The framework's own tables: companies, users, rights, screen customisation, user variables, numbering,
 // reference-table definitions and the users' job filters.
 //
 // Codes that the framework compares (users, groups, applications, procedure keys, table codes,
@@ -25,13 +25,24 @@ Column byte(const char* name) { return {name, Type::Byte, 0}; }
 
 void declare_framework_tables(platform::db::Dictionary& d) {
   {
+    // The companies of the suite. The one marked PRINCIPAL is the database's company: the one
+    // a session works for when its user has none of their own.
+    Table t;
+    t.code = "CIA";
+    t.description = "Compañías";
+    t.columns = {text("COMPANIA", 20), text("NOMBRE", 60), byte("PRINCIPAL")};
+    t.keys = {{"CIALLAVE", {"COMPANIA"}, true, true}};
+    d.add(std::move(t));
+  }
+  {
     // The password is kept only as an argon2id hash string; a blank hash means that the user
-    // cannot log in until a password is set.
+    // cannot log in until a password is set. COMPANIA is the company the user works for (a
+    // CIA code); blank: the database's company.
     Table t;
     t.code = "USR";
     t.description = "Usuarios";
-    t.columns = {text("USUARIO", 20), text("NOMBRE", 60), text("GRUPO", 4),
-                 text("CLAVE", 128),  byte("ESADMIN"),    byte("ACTIVO")};
+    t.columns = {text("USUARIO", 20), text("NOMBRE", 60), text("GRUPO", 4),  text("CLAVE", 128),
+                 byte("ESADMIN"),     byte("ACTIVO"),     text("COMPANIA", 20)};
     t.keys = {{"USRLLAVE", {"USUARIO"}, true, true}, {"USRLLAVE1", {"GRUPO"}, false, false}};
     d.add(std::move(t));
   }

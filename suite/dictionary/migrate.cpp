@@ -1,7 +1,10 @@
-// Schema versions. Version 1 creates every table of the dictionary with its keys. A later
-// version adds its steps to `kUpgrades`; each runs once, in a transaction, and moves the
-// recorded version on by one.
+// Schema versions. A new database gets the dictionary's schema as it is now, whole, and the
+// latest version. An older one runs the steps of `kUpgrades` after its version, each once, all
+// in one transaction: a later version appends its step there and changes the dictionary to
+// match, so that both roads end in the same schema.
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/db/statement.h"
@@ -32,11 +35,36 @@ void create_tables(Database& db) {
   }
 }
 
+void add_column(Database& db, const std::string& table, const std::string& column) {
+  const platform::db::Table& t = dictionary().table(table);
+  for (const auto& c : t.columns)
+    if (c.name == column) {
+      // Names from the dictionary, never from input.
+      Query(db, "ALTER TABLE " + t.code + " ADD COLUMN " + c.name + " " + db.dialect().column_type(c))
+          .execute();
+      return;
+    }
+  throw std::logic_error("migration names a column the dictionary lacks: " + table + "." + column);
+}
+
+void create_table(Database& db, const std::string& table) {
+  const platform::db::Table& t = dictionary().table(table);
+  for (const auto& s : db.dialect().create_table(t)) Query(db, s).execute();
+  for (const auto& k : t.keys)
+    if (!k.primary) Query(db, db.dialect().create_index(t, k)).execute();
+}
+
+// Step v takes a database from version v to v + 1.
 const std::vector<std::function<void(Database&)>> kUpgrades = {
-    // 0 -> 1: the first schema.
+    // 0 -> 1: the first schema (only ever run as part of a new database's whole schema).
     [](Database& db) {
       create_functions(db);
       create_tables(db);
+    },
+    // 1 -> 2: the companies, and the company of each user.
+    [](Database& db) {
+      create_table(db, "CIA");
+      add_column(db, "USR", "COMPANIA");
     },
 };
 
@@ -59,7 +87,11 @@ int migrate(Database& db) {
   if (db.backend() == platform::db::Backend::PostgreSQL)
     Query(db, "SELECT pg_advisory_xact_lock(7734001)").execute();
   int before = installed_version(db);
-  for (int v = before; v < schema_version(); ++v) kUpgrades[static_cast<size_t>(v)](db);
+  if (before == 0) {
+    kUpgrades.front()(db);
+  } else {
+    for (int v = before; v < schema_version(); ++v) kUpgrades[static_cast<size_t>(v)](db);
+  }
   if (before == 0)
     Query(db, "INSERT INTO QXSCHEMA (VERSION) VALUES (?)").bind(schema_version()).execute();
   else if (before < schema_version())

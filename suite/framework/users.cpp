@@ -65,14 +65,15 @@ bool verify_password(std::string_view hash, std::string_view password) {
 
 std::optional<User> find_user(const std::string& code) {
   auto& db = detail::session_database();
-  Query q(db, "SELECT USUARIO, NOMBRE, GRUPO, ESADMIN, ACTIVO FROM USR WHERE USUARIO = ?");
+  Query q(db,
+          "SELECT USUARIO, NOMBRE, GRUPO, ESADMIN, ACTIVO, COMPANIA FROM USR WHERE USUARIO = ?");
   q.bind(user_code(code));
   std::optional<User> user;
   detail::run_or_halt(q, [&](Query& query) {
     query.each([&](const soci::row& r) {
       user = User{platform::db::row_text(r, 0), platform::db::row_text(r, 1),
                   platform::db::row_text(r, 2), platform::db::row_number(r, 3) != 0,
-                  platform::db::row_number(r, 4) != 0};
+                  platform::db::row_number(r, 4) != 0, platform::db::row_text(r, 5)};
       return false;
     });
   });
@@ -87,13 +88,16 @@ bool add_user(const User& user) {
   check_width("El codigo de usuario", code, 20);
   check_width("El grupo", group, 4);
   check_width("El nombre", name, 60);
+  std::string company = user_code(user.company);
+  check_width("La compañía", company, 20);
   auto& db = detail::session_database();
   // The insert and nothing else decides whether the code is free, so two administrators
   // adding the same user at once cannot both succeed.
   Query q(db,
-          "INSERT INTO USR (USUARIO, NOMBRE, GRUPO, CLAVE, ESADMIN, ACTIVO) "
-          "VALUES (?, ?, ?, '', ?, ?) ON CONFLICT (USUARIO) DO NOTHING");
+          "INSERT INTO USR (USUARIO, NOMBRE, GRUPO, CLAVE, ESADMIN, ACTIVO, COMPANIA) "
+          "VALUES (?, ?, ?, '', ?, ?, ?) ON CONFLICT (USUARIO) DO NOTHING");
   q.bind(code).bind(name).bind(group).bind(user.admin ? 1 : 0).bind(user.active ? 1 : 0);
+  q.bind(company);
   return detail::execute_or_halt(q) == 1;
 }
 

@@ -13,6 +13,7 @@ struct User {
   std::string group;  // up to 4 characters, stored upper-cased; blank for none
   bool admin = false;
   bool active = true;
+  std::string company;  // USR:COMPANIA, a CIA code; blank: the database's company
 };
 
 // A user code as the framework keeps it: without trailing blanks, upper-cased.
@@ -27,7 +28,8 @@ bool verify_password(std::string_view hash, std::string_view password);
 std::optional<User> find_user(const std::string& code);
 
 // Adds a user without a password (it cannot log in until one is set); false when the code is
-// taken. Throws std::invalid_argument for a blank code or a code, name or group too long.
+// taken. Throws std::invalid_argument for a blank code or a code, name, group or company too
+// long.
 bool add_user(const User& user);
 
 // Sets a user's password; false when there is no such user. Throws std::invalid_argument for

@@ -141,7 +141,7 @@ Figures measure(const std::shared_ptr<Database>& db, long rows) {
   platform::Session session(db, "bench");
   {
     platform::SessionScope scope(session);
-    if (!suite::find_user("BENCH")) suite::add_user({"BENCH", "Bench", "", true, true});
+    if (!suite::find_user("BENCH")) suite::add_user({"BENCH", "Bench", "", true, true, ""});
   }
   Figures f;
   ui::Driver d(session, std::chrono::seconds(60));

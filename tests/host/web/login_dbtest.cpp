@@ -14,7 +14,7 @@ class WebLoginTest : public WebServerTest {
     add_user("ANA", "clave de Ana ñ", false, true, "Ana Núñez");
     add_user("JEFE", "clave-del-jefe", true);
     add_user("BAJA", "clave-de-baja", false, false);
-    ASSERT_TRUE(suite::add_user({"SINCLAVE", "", "", false, true}));
+    ASSERT_TRUE(suite::add_user({"SINCLAVE", "", "", false, true, ""}));
     start_server();
   }
 };

@@ -73,7 +73,7 @@ class WebServerTest : public ::testing::Test {
   void add_user(const std::string& code, const std::string& password, bool admin = false,
                 bool active = true, const std::string& name = "Usuario de Prueba",
                 const std::string& group = "") {
-    ASSERT_TRUE(suite::add_user({code, name, group, admin, active}));
+    ASSERT_TRUE(suite::add_user({code, name, group, admin, active, ""}));
     ASSERT_TRUE(suite::set_password(code, password));
   }
 

@@ -13,6 +13,7 @@
 #include "suite/dictionary/dictionary.h"
 #include "suite/framework/rights.h"
 #include "suite/framework/users.h"
+#include "suite/framework/companies.h"
 #include "suite/globals/globals.h"
 #include "tests/support/testdb.h"
 
@@ -51,7 +52,7 @@ std::vector<std::string> dump(platform::db::Database& db, const std::string& cod
 const std::vector<std::string> kFilled = {
     "EMP",  "OFI",  "OFX",  "PRO",  "CIU",  "REL",  "RSI",  "CCF",  "NOM", "ARE",  "CCO",
     "DPT",  "SCI",  "TRC",  "DTR",  "DTS",  "DTX",  "PLT",  "PLX",  "FMT", "FMTM", "FMTX",
-    "HAB",  "HABT", "OHA",  "OHAV", "OHAC", "CUR",  "WAD",  "RMU",  "USR", "DER",  "FTE",
+    "HAB",  "HABT", "OHA",  "OHAV", "OHAC", "CUR",  "WAD",  "RMU",  "CIA", "USR", "DER",  "FTE",
     "FTEG", "FTEV", "HETV", "HETP", "HEV",  "HEVV", "HEVE", "HEVP", "HEVM"};
 
 TEST(Demo, FillsEveryTableTheModuleReadsAndCountsWhatItWrote) {
@@ -73,6 +74,12 @@ TEST(Demo, FillsEveryTableTheModuleReadsAndCountsWhatItWrote) {
   EXPECT_EQ(suite::glo().CIAUSR, "01");
   EXPECT_EQ(suite::glo().COMPANIA, "01");
   EXPECT_FALSE(suite::glo().EMPRESA.empty());
+  // The demo's company is the database's, and its users work for it.
+  auto company = suite::database_company();
+  ASSERT_TRUE(company.has_value());
+  EXPECT_EQ(company->code, "01");
+  EXPECT_EQ(company->name, suite::glo().EMPRESA);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM USR WHERE COMPANIA <> '01'"), 0);
 }
 
 TEST(Demo, TheSameSeedGivesTheSameDataAnotherSeedOtherData) {

@@ -101,6 +101,31 @@ TEST(Migrate, MigratingAgainKeepsTheData) {
   EXPECT_EQ(tdb.scalar("SELECT PUNTAJE FROM HEVM"), 4.25);
 }
 
+// A database made before users had a company: its users keep their rows and get a blank
+// company, and the companies table appears.
+TEST(Migrate, AVersionOneDatabaseGetsTheCompaniesAndKeepsItsUsers) {
+  qxtest::TestDatabase tdb;
+  auto& db = tdb.db();
+  // Back to version 1 as it was written.
+  platform::db::Query(db, "DROP TABLE CIA").execute();
+  platform::db::Query(db, "ALTER TABLE USR DROP COLUMN COMPANIA").execute();
+  platform::db::Query(db, "UPDATE QXSCHEMA SET VERSION = 1").execute();
+  platform::db::Query(db,
+                      "INSERT INTO USR (USUARIO, NOMBRE, GRUPO, CLAVE, ESADMIN, ACTIVO) VALUES "
+                      "('ANA', 'Ana', 'RRHH', '', 0, 1)")
+      .execute();
+
+  EXPECT_EQ(suite::migrate(db), 1);
+  EXPECT_EQ(suite::installed_version(db), suite::schema_version());
+  EXPECT_EQ(strings(db, "SELECT NOMBRE FROM USR WHERE USUARIO = 'ANA' AND COMPANIA = ''"),
+            std::vector<std::string>{"Ana"});
+  EXPECT_EQ(count_rows(db, "CIA"), 0);
+  platform::db::Query(db, "INSERT INTO CIA (COMPANIA, NOMBRE, PRINCIPAL) VALUES ('01', 'Sur', 1)")
+      .execute();
+  EXPECT_EQ(count_rows(db, "CIA"), 1);
+  EXPECT_EQ(suite::migrate(db), suite::schema_version()) << "the upgrade runs once";
+}
+
 // Keys, foreign keys, widths, collation and the physical options, as the catalog of the back
 // end reports them.
 TEST(Migrate, EveryTableHasItsDeclaredShape) {

@@ -23,7 +23,7 @@ class FrameworkWindowTest : public classestest::WindowTest {
   // Logs `code` in: a user of `group`, administrator or not.
   void login(const std::string& code, const std::string& group, bool admin = false) {
     if (!suite::find_user(code)) {
-      ASSERT_TRUE(suite::add_user({code, code, group, admin, true}));
+      ASSERT_TRUE(suite::add_user({code, code, group, admin, true, ""}));
     }
     suite::ktb().USUARIO = code;
     suite::ktb().GRUPO = group;

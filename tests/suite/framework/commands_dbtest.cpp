@@ -46,6 +46,7 @@ TEST_F(CommandsTest, UserAddCreatesAnActiveUserWithoutPassword) {
   EXPECT_FALSE(u->admin);
   EXPECT_TRUE(u->active);
   EXPECT_FALSE(suite::verify_login("CARLA", ""));
+  EXPECT_EQ(u->company, "") << "without --company: the database's";
 
   r = qxev(with_db({"user", "add", "CARLA"}));
   EXPECT_NE(r.rc, 0);
@@ -55,6 +56,11 @@ TEST_F(CommandsTest, UserAddCreatesAnActiveUserWithoutPassword) {
   EXPECT_TRUE(suite::find_user("JEFE")->admin);
   EXPECT_NE(qxev(with_db({"user", "add", "otro", "--group", "GRUPO"})).rc, 0);
   EXPECT_FALSE(suite::find_user("OTRO").has_value());
+
+  ASSERT_EQ(qxev(with_db({"user", "add", "lucia", "--company", "02"})).rc, 0);
+  EXPECT_EQ(suite::find_user("LUCIA")->company, "02");
+  EXPECT_NE(qxev(with_db({"user", "add", "largo", "--company", std::string(21, '9')})).rc, 0);
+  EXPECT_FALSE(suite::find_user("LARGO").has_value());
 }
 
 TEST_F(CommandsTest, PasswdReadsThePasswordFromStandardInput) {

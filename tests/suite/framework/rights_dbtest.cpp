@@ -16,12 +16,12 @@ using suite::Rights;
 class RightsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(suite::add_user({"ANA", "Ana", "RRHH", false, true}));
-    ASSERT_TRUE(suite::add_user({"BETO", "Beto", "RRHH", false, true}));
-    ASSERT_TRUE(suite::add_user({"SINGRUPO", "Sin grupo", "", false, true}));
-    ASSERT_TRUE(suite::add_user({"JEFE", "Jefe", "", true, true}));
-    ASSERT_TRUE(suite::add_user({"BAJA", "De baja", "RRHH", false, false}));
-    ASSERT_TRUE(suite::add_user({"JEFEBAJA", "Jefe de baja", "", true, false}));
+    ASSERT_TRUE(suite::add_user({"ANA", "Ana", "RRHH", false, true, ""}));
+    ASSERT_TRUE(suite::add_user({"BETO", "Beto", "RRHH", false, true, ""}));
+    ASSERT_TRUE(suite::add_user({"SINGRUPO", "Sin grupo", "", false, true, ""}));
+    ASSERT_TRUE(suite::add_user({"JEFE", "Jefe", "", true, true, ""}));
+    ASSERT_TRUE(suite::add_user({"BAJA", "De baja", "RRHH", false, false, ""}));
+    ASSERT_TRUE(suite::add_user({"JEFEBAJA", "Jefe de baja", "", true, false, ""}));
     // The group sees the form; Ana has rights of her own on it, which take the group's place.
     suite::grant_rights(Grantee::Group, "rrhh", "QXEV", "Qxev:FrmFTE", {0, 0, 0, 1});
     suite::grant_rights(Grantee::User, "ana", "QXEV", "Qxev:FrmFTE", {1, 1, 0, 0});

@@ -14,7 +14,7 @@ class UsersTest : public ::testing::Test {
 };
 
 TEST_F(UsersTest, AddedUserIsStoredUpperCasedWithoutPassword) {
-  ASSERT_TRUE(suite::add_user({"ana ", "Ana Núñez", "rrhh", false, true}));
+  ASSERT_TRUE(suite::add_user({"ana ", "Ana Núñez", "rrhh", false, true, ""}));
   auto u = suite::find_user("Ana");
   ASSERT_TRUE(u.has_value());
   EXPECT_EQ(u->code, "ANA");
@@ -29,22 +29,22 @@ TEST_F(UsersTest, AddedUserIsStoredUpperCasedWithoutPassword) {
 }
 
 TEST_F(UsersTest, DuplicateCodeIsRefused) {
-  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true}));
-  EXPECT_FALSE(suite::add_user({"ana", "Otra Ana", "", true, true}));
+  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true, ""}));
+  EXPECT_FALSE(suite::add_user({"ana", "Otra Ana", "", true, true, ""}));
   EXPECT_EQ(suite::find_user("ANA")->name, "Ana");
   EXPECT_FALSE(suite::find_user("ANA")->admin);
 }
 
 TEST_F(UsersTest, InvalidUsersAreRefused) {
-  EXPECT_THROW(suite::add_user({"  ", "", "", false, true}), std::invalid_argument);
-  EXPECT_THROW(suite::add_user({std::string(21, 'X'), "", "", false, true}), std::invalid_argument);
-  EXPECT_THROW(suite::add_user({"ANA", "", "GRUPO", false, true}), std::invalid_argument);
+  EXPECT_THROW(suite::add_user({"  ", "", "", false, true, ""}), std::invalid_argument);
+  EXPECT_THROW(suite::add_user({std::string(21, 'X'), "", "", false, true, ""}), std::invalid_argument);
+  EXPECT_THROW(suite::add_user({"ANA", "", "GRUPO", false, true, ""}), std::invalid_argument);
   EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM USR"), 0);
 }
 
 TEST_F(UsersTest, LoginVerifiesThePasswordAndTheActiveFlag) {
-  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true}));
-  ASSERT_TRUE(suite::add_user({"BAJA", "De baja", "", false, false}));
+  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true, ""}));
+  ASSERT_TRUE(suite::add_user({"BAJA", "De baja", "", false, false, ""}));
   ASSERT_TRUE(suite::set_password("ana", "una clave larga"));
   ASSERT_TRUE(suite::set_password("BAJA", "otra clave"));
   EXPECT_TRUE(suite::verify_login("ANA", "una clave larga"));
@@ -60,7 +60,7 @@ TEST_F(UsersTest, LoginVerifiesThePasswordAndTheActiveFlag) {
 }
 
 TEST_F(UsersTest, NewPasswordReplacesTheOld) {
-  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true}));
+  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true, ""}));
   ASSERT_TRUE(suite::set_password("ANA", "primera"));
   ASSERT_TRUE(suite::set_password("ANA", "segunda"));
   EXPECT_FALSE(suite::verify_login("ANA", "primera"));
@@ -69,7 +69,7 @@ TEST_F(UsersTest, NewPasswordReplacesTheOld) {
 
 TEST_F(UsersTest, PasswordOfUnknownUserOrEmptyPasswordIsRefused) {
   EXPECT_FALSE(suite::set_password("NADIE", "clave"));
-  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true}));
+  ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true, ""}));
   EXPECT_THROW(suite::set_password("ANA", ""), std::invalid_argument);
   EXPECT_FALSE(suite::verify_login("ANA", ""));
 }

@@ -11,8 +11,8 @@ namespace {
 class SelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true}));
-    ASSERT_TRUE(suite::add_user({"LIBRE", "Sin filtro", "", false, true}));
+    ASSERT_TRUE(suite::add_user({"ANA", "Ana", "", false, true, ""}));
+    ASSERT_TRUE(suite::add_user({"LIBRE", "Sin filtro", "", false, true, ""}));
     suite::add_job_filter("ana", "A10", "A20");
     suite::add_job_filter("ANA", "B05", "B05");
   }
