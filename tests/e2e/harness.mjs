@@ -124,3 +124,25 @@ export async function scenario(kind, body) {
     await server.stop();
   }
 }
+
+// Every event the page sent has had its answer drawn.
+export async function answered(page) {
+  await page.waitForFunction(() => !document.querySelector('#windows.pending, .working'));
+}
+
+// Holds the answers to the page's events until the function it gives back is called, as a
+// slow server would: the page waits for the first one meanwhile.
+export async function holdAnswers(page) {
+  let release;
+  const gate = new Promise((resolve) => { release = resolve; });
+  const passed = [];
+  const handler = (route) => { passed.push(gate.then(() => route.continue())); };
+  await page.route('**/api/event', handler);
+  return async () => {
+    await page.waitForSelector('#windows.pending', { state: 'attached' });
+    release();
+    await Promise.all(passed);
+    await page.unroute('**/api/event', handler);
+    await answered(page);
+  };
+}

@@ -17,10 +17,33 @@ function common(node, control, ctx) {
   return node;
 }
 
-// Accepts the element's value when it differs from the window's.
+// Accepts the element's value when it differs from the window's: on a change, and on leaving
+// it, since a value carried over a redraw into a new element is no change of that element.
 function acceptOnChange(node, control, ctx, read = () => node.value) {
   node.dataset.model = control.value;
-  node.addEventListener('change', () => ctx.accept(control.name, read()));
+  let sent = null;  // what this visit of the element accepted already
+  const send = () => {
+    if (ctx.redrawing()) return;  // a redraw takes it away; its successor gets the value
+    const value = read();
+    if (value === sent || value === node.dataset.model) return;
+    sent = value;
+    ctx.accept(control.name, value);
+  };
+  node.addEventListener('focus', () => { sent = null; });
+  node.addEventListener('change', send);
+  if (node.matches('input[type=text], textarea')) node.addEventListener('blur', send);
+}
+
+// An entry reached by Tab, by a click or by a move of the focus holds its whole text selected,
+// so that typing replaces the value. A click in an entry that has the focus already places the
+// caret as usual.
+function selectOnEntry(input) {
+  input.addEventListener('focus', () => input.select());
+  input.addEventListener('mousedown', (e) => {
+    if (e.button !== 0 || document.activeElement === input || input.disabled) return;
+    e.preventDefault();
+    input.focus();
+  });
 }
 
 function sizeTo(node, width) {
@@ -40,6 +63,7 @@ export function entry(control, ctx) {
   if (pic.kind === 'time') input.placeholder = 'hh:mm:ss';
   sizeTo(input, pic.width || 20);
   acceptOnChange(input, control, ctx);
+  selectOnEntry(input);
   ctx.focusable(control, input);
   return input;
 }
@@ -90,6 +114,7 @@ export function spin(control, ctx) {
   if (control.read_only) input.readOnly = true;
   sizeTo(input, Math.max(String(control.high).length, String(control.low).length, 3) + 2);
   acceptOnChange(input, control, ctx);
+  selectOnEntry(input);
   const step = (by) => {
     if (input.disabled || input.readOnly) return;
     const now = Number(String(input.value).replace(/,/g, '')) || 0;

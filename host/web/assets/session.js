@@ -16,6 +16,7 @@ const state = {
   answered: '',    // the control of the event whose answer is being drawn
   polling: false,
   haltShown: false,
+  redrawing: false,  // the drawn window is being taken away
 };
 let parts = null;  // {switcher, empty, area, notice, onLogout}
 
@@ -51,6 +52,14 @@ function drawSwitcher() {
   }
 }
 
+// Where the caret and the selection stand in the focused element, to put them back in the
+// element that replaces it.
+function caretOf(node) {
+  if (!node || typeof node.selectionStart !== 'number') return null;
+  return { value: node.value, start: node.selectionStart, end: node.selectionEnd,
+           direction: node.selectionDirection };
+}
+
 function restoreFocus(before, fresh) {
   const { drawn } = state;
   if (drawn.dialog) { drawn.dialog.focusFirst?.(); return; }
@@ -67,6 +76,11 @@ function restoreFocus(before, fresh) {
   }
   target ??= drawn.node.querySelector('.window-body input:not([disabled]), .window-body select:not([disabled]), .window-body textarea:not([disabled]), .window-body [tabindex="0"], .window-body button:not([disabled])');
   target?.focus();
+  // The same control, holding what it held: the user goes on typing where they were.
+  const caret = before.caret;
+  if (caret && target && target.dataset.control === before.control && target.value === caret.value) {
+    target.setSelectionRange(caret.start, caret.end, caret.direction);
+  }
 }
 
 function draw(fresh = false) {
@@ -76,13 +90,18 @@ function draw(fresh = false) {
   const shownStack = list.find((s) => s.id === state.current);
   const old = state.drawn;
   const before = {
-    window: old?.ctx?.window, control: focusedControl(),
+    window: old?.ctx?.window, control: focusedControl(), caret: caretOf(document.activeElement),
     modelFocus: old?.modelFocus,
     hadFocus: parts.area.contains(document.activeElement) || document.activeElement === document.body,
   };
   const typed = fresh ? new Map() : typedValues();
   drawSwitcher();
-  clear(parts.area);
+  state.redrawing = true;
+  try {
+    clear(parts.area);
+  } finally {
+    state.redrawing = false;
+  }
   state.drawn = null;
   if (state.view?.halted) { showHalt(); return; }
   if (!shownStack) {
@@ -170,7 +189,7 @@ function flushFocused() {
   state.drawn?.ctx?.accept(a.dataset.control, a.value);
 }
 
-const hooks = { send, flushFocused };
+const hooks = { send, flushFocused, redrawing: () => state.redrawing };
 
 export function attach(p) {
   parts = p;

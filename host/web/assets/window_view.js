@@ -57,6 +57,8 @@ function context(stack, win, hooks) {
         mnemonics.push({ letter, run: () => node.querySelector('input, select, textarea, button, [tabindex="0"]')?.focus() });
       }
     },
+    // True while the page replaces the window's elements, which takes their focus away.
+    redrawing: () => hooks.redrawing(),
     send: (event) => hooks.send({ ...event, stack: stack.id, window: win.id }),
     accept(name, text) {
       const c = byName.get(lower(name));
