@@ -2,32 +2,45 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 DB         ?= sqlite3://db=qxev.db
+# ADDR:PORT for `make run`; empty serves where the settings say (127.0.0.1:8080 by default).
+LISTEN     ?=
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
 .PHONY: all setup build build-asan run test test-main test-asan bench clean
+
+# Warnings are errors in the developers' and CI builds (build, test); a build dir first made by
+# `make run` is switched over, and one that already has them is not configured again.
+werror = grep -qx 'QXEV_WERROR:BOOL=ON' $(1)/CMakeCache.txt || cmake -S . -B $(1) -DQXEV_WERROR=ON
 
 all: build
 
 setup:
 	@bash scripts/setup
 
+WERROR ?= OFF
+build: WERROR = ON
+
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXEV_WERROR=$(WERROR)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXEV_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQXEV_SANITIZE=ON -DQXEV_WERROR=ON
 
 build: setup $(BUILD)/build.ninja
+	@$(call werror,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup $(ASAN_BUILD)/build.ninja
+	@$(call werror,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+# Serving needs the program and the module only, not the test programs.
+run: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target qxev_program qxev_module
 	$(BUILD)/bin/qxev db init --db '$(DB)'
 	$(BUILD)/bin/qxev demo --db '$(DB)' --if-empty
-	$(BUILD)/bin/qxev serve --db '$(DB)'
+	$(BUILD)/bin/qxev serve --db '$(DB)'$(if $(LISTEN), --listen '$(LISTEN)')
 
 # Every label of the normal build, then the unit, db and ui labels under the sanitizers.
 test: test-main test-asan
