@@ -4,7 +4,8 @@
 //                     in a list: changes the selected row; the last field presses the default)
 //   Ctrl+Enter        presses the default button
 //   Esc               closes the window (its close box: the procedure decides what it means)
-//   Alt+letter        the control whose "&" mnemonic is that letter
+//   Alt+letter        the control whose "&" mnemonic is that letter; of several, the one of
+//                     the list or tab that holds the focus
 //   alert keys        Alt+F11, Alt+F12, Ctrl+' (the ditto key, 734) and any other key the
 //                     window asks for reach the procedure with the control that has the focus
 //   Alt+PageDown/Up   the next or previous open window
@@ -51,7 +52,8 @@ export function windowKeys(session) {
     }
     const letter = altLetter(e);
     if (letter) {
-      const m = ctx.mnemonics.find((x) => x.letter === letter && !(x.node && x.node.disabled));
+      const from = target.closest?.('[data-control]')?.dataset.control ?? '';
+      const m = ctx.mnemonic(letter, from);
       if (m) { e.preventDefault(); m.run(); }
       return;
     }

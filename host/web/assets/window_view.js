@@ -15,7 +15,27 @@ const lower = (s) => (s ?? '').toLowerCase();
 function context(stack, win, hooks) {
   const byName = new Map(win.controls.map((c) => [lower(c.name), c]));
   const elements = new Map();
-  const mnemonics = [];  // {letter, run}, in declaration order
+  const mnemonics = [];  // {letter, control, node, run}, in declaration order
+  // The holders of a control, from the control itself up to the window ('').
+  const holders = (control) => {
+    const chain = [];
+    for (let c = control, depth = 0; c && depth < 64; c = byName.get(lower(c.parent)), depth++) {
+      chain.push(lower(c.name));
+      if (!c.parent) break;
+    }
+    chain.push('');
+    return chain;
+  };
+  // Steps through the window's tree from one control to another.
+  const distance = (from, to) => {
+    const up = holders(from);
+    const other = holders(to);
+    for (let i = 0; i < up.length; i++) {
+      const j = other.indexOf(up[i]);
+      if (j >= 0) return i + j;
+    }
+    return Infinity;
+  };
   const ctx = {
     stack: stack.id,
     window: win.id,
@@ -42,20 +62,42 @@ function context(stack, win, hooks) {
       const letter = mnemonicOf(control.text);
       if (!letter) return;
       if (control.kind === 'button' || control.kind === 'check') {
-        mnemonics.push({ letter, node, run: () => ctx.press(control.name) });
+        mnemonics.push({ letter, control: control.name, node, run: () => ctx.press(control.name) });
       } else if (control.kind === 'tab') {
-        mnemonics.push({ letter, node, run: () => node.click() });
+        mnemonics.push({ letter, control: control.name, node, run: () => node.click() });
       }
     },
     labels(prompt, next) {
       const letter = mnemonicOf(prompt.text);
-      if (letter && next) mnemonics.push({ letter, run: () => elements.get(lower(next.name))?.focus() });
+      if (letter && next) {
+        mnemonics.push({ letter, control: next.name, run: () => elements.get(lower(next.name))?.focus() });
+      }
     },
     holder(control, node) {
       const letter = mnemonicOf(control.text);
       if (letter) {
-        mnemonics.push({ letter, run: () => node.querySelector('input, select, textarea, button, [tabindex="0"]')?.focus() });
+        mnemonics.push({ letter, control: control.name,
+                         run: () => node.querySelector('input, select, textarea, button, [tabindex="0"]')?.focus() });
       }
+    },
+    // What Alt+`letter` acts on with the focus in the control `from`. A letter that several
+    // controls share (the insert, change and delete buttons of each list of a window) goes to
+    // the list's own button, else to the one nearest the focus among the window's tabs and
+    // groups, else to the first declared.
+    mnemonic(letter, from) {
+      const offered = mnemonics.filter((m) => m.letter === letter && !(m.node && m.node.disabled));
+      const here = byName.get(lower(from));
+      if (offered.length < 2 || !here) return offered[0];
+      const own = (here.list?.menu ?? []).map(lower);
+      const listed = offered.find((m) => own.includes(lower(m.control)));
+      if (listed) return listed;
+      let best = offered[0];
+      let nearest = Infinity;
+      for (const m of offered) {
+        const d = distance(here, byName.get(lower(m.control)));
+        if (d < nearest) { best = m; nearest = d; }
+      }
+      return best;
     },
     // True while the page replaces the window's elements, which takes their focus away.
     redrawing: () => hooks.redrawing(),
