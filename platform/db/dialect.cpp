@@ -17,6 +17,24 @@ std::string Dialect::create_index(const Table& t, const Key& k) const {
          " ON " + t.code + " (" + column_list(k.columns) + ")";
 }
 
+void Dialect::create_temp_table(soci::session& sql, const TempTable& t) const {
+  std::string s = "CREATE TEMPORARY TABLE " + t.name + " (";
+  std::vector<std::string> key;
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    s += (i ? ", " : "") + t.columns[i]->name + " " + column_type(*t.columns[i]);
+    if (i < t.key_columns) key.push_back(t.columns[i]->name);
+  }
+  if (!key.empty()) s += ", PRIMARY KEY (" + column_list(key) + ")";
+  s += ")";
+  for (const std::string& text : {"DROP TABLE IF EXISTS " + t.name, s}) {
+    soci::statement st(sql);
+    st.alloc();
+    st.prepare(text);
+    st.define_and_bind();
+    st.execute(true);
+  }
+}
+
 std::string Dialect::source_text(const soci::soci_error& e) const { return e.get_error_message(); }
 
 }  // namespace platform::db

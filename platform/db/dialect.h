@@ -1,8 +1,10 @@
 #pragma once
 // What differs between the two back ends, in one place.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/db/row_sink.h"
 #include "platform/db/schema.h"
 
 namespace soci {
@@ -44,6 +46,17 @@ class Dialect {
   // Inserts rows in bulk. A duplicate key is a refusal (the caller halts).
   virtual long bulk_insert(soci::session& sql, const Table& t,
                            const std::vector<BulkColumn>& columns) const = 0;
+
+  // Creates a temporary table for this connection (dropped first when it is left over); the
+  // caller drops it when done. Inside a transaction, both are undone by a rollback.
+  virtual void create_temp_table(soci::session& sql, const TempTable& t) const;
+  // Loads rows into the table `t` (the caller's temporary table).
+  virtual std::unique_ptr<RowSink> row_loader(soci::session& sql, const TempTable& t) const = 0;
+  // Updates the `set` columns of the rows of `t` found by the `key` columns (its primary key),
+  // one row per row fed. The rows may reach the table only at finish().
+  virtual std::unique_ptr<RowSink> keyed_updater(soci::session& sql, const Table& t,
+                                                 const std::vector<const Column*>& key,
+                                                 const std::vector<const Column*>& set) const = 0;
 
   // True when the refusal is a duplicate key.
   virtual bool is_duplicate(const soci::soci_error& e) const = 0;

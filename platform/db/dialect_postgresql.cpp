@@ -208,6 +208,15 @@ class PostgreSQLDialect final : public Dialect {
     return run_batches(sql, text, all);
   }
 
+  std::unique_ptr<RowSink> row_loader(soci::session& sql, const TempTable& t) const override {
+    return postgresql_row_loader(sql, t);
+  }
+  std::unique_ptr<RowSink> keyed_updater(soci::session& sql, const Table& t,
+                                         const std::vector<const Column*>& key,
+                                         const std::vector<const Column*>& set) const override {
+    return postgresql_keyed_updater(*this, sql, t, key, set);
+  }
+
   bool is_duplicate(const soci::soci_error& e) const override {
     auto* pe = dynamic_cast<const soci::postgresql_soci_error*>(&e);
     return pe && pe->sqlstate() == "23505";

@@ -101,6 +101,15 @@ class SQLiteDialect final : public Dialect {
     return run_rows(sql, "INSERT INTO " + t.code + " (" + names + ") VALUES (" + marks + ")", all);
   }
 
+  std::unique_ptr<RowSink> row_loader(soci::session& sql, const TempTable& t) const override {
+    return sqlite_row_loader(sql, t);
+  }
+  std::unique_ptr<RowSink> keyed_updater(soci::session& sql, const Table& t,
+                                         const std::vector<const Column*>& key,
+                                         const std::vector<const Column*>& set) const override {
+    return sqlite_keyed_updater(sql, t, key, set);
+  }
+
   bool is_duplicate(const soci::soci_error& e) const override {
     auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
     if (!se || se->result() != SQLITE_CONSTRAINT) return false;

@@ -2,9 +2,10 @@
 // whole current evaluation (any other mode), by the grouped or the direct method, logging the
 // configuration gaps it meets; the log is shown at the end when it holds more than its header.
 //
-// The whole calculation is one transaction: it happens wholly or not at all. Every line is
-// selected by one statement, what lines share is read once, and the lines are written back in
-// batches, so the cost grows with the number of lines and no line costs a round trip.
+// The whole calculation is one transaction: it happens wholly or not at all. The lines are read
+// in key order a chunk at a time and rated an employee at a time, what lines share is read
+// once, and the values are written back in bulk, so the cost grows with the number of lines,
+// no line costs a round trip and the memory it takes does not grow with the evaluation.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -81,17 +82,14 @@ void O_CALCCALIFICACION(const std::string& mode_argument) {
 
   {
     platform::db::Transaction transaction(db);
-    scoring::Lines lines = scoring::select_lines(db, selection);
     if (detail) log.write(selection.description());
-    scoring::Catalog catalog(db, lines.codes);
-    scoring::Rating rating{lines, catalog, log, selection, detail, mode != "I"};
-    if (grouped) {
+    scoring::Codes codes;
+    scoring::Catalog catalog(db, codes);
+    scoring::Rating rating{db, codes, catalog, log, selection, detail, mode != "I"};
+    if (grouped)
       scoring::rate_grouped(rating);
-      scoring::write_back(db, selection.cnshev, lines, scoring::Written::ScoreAndFactor);
-    } else {
+    else
       scoring::rate_direct(rating);
-      scoring::write_back(db, selection.cnshev, lines, scoring::Written::AllFour);
-    }
     transaction.commit();
   }
 

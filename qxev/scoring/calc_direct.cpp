@@ -1,17 +1,25 @@
+#include <soci/soci.h>
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/db/dialect.h"
+#include "platform/db/rejected.h"
+#include "platform/db/statement.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "qxev/scoring/calc_methods.h"
+#include "suite/dictionary/dictionary.h"
 
 namespace qxev::scoring {
 
 namespace {
 
 // Where a line's steps stop short of its score.
-enum class Gap { None, NoQuestions, NoWeight, NoCompetencies };
+enum class Gap { None, Unanswered, NoLevels, NoQuestions, NoWeight, NoCompetencies };
 
 // What the direct method finds for a competency of a job; the same for every line of it, so it
 // is found once per calculation.
@@ -25,19 +33,19 @@ struct Shares {
   Competency after_questions, after_competencies;
 };
 
-Shares find_shares(Catalog& catalog, const Codes& codes, const Line& line) {
+Shares find_shares(Catalog& catalog, const Codes& codes, uint32_t oficio, uint32_t habilidad_id) {
   Shares s;
-  const std::string& habilidad = codes.text(line.habilidad);
-  Competency looked_up = catalog.competency(line.habilidad);
+  const std::string& habilidad = codes.text(habilidad_id);
+  Competency looked_up = catalog.competency(habilidad_id);
   const std::string type = compared(looked_up.tipocomp);
 
-  const JobQuestions& questions = catalog.questions(line.oficio);
+  const JobQuestions& questions = catalog.questions(oficio);
   auto q = questions.per_type.find(type);
   s.question_count = q == questions.per_type.end() ? 0 : q->second;
   if (questions.any) looked_up = questions.last;
   s.after_questions = looked_up;
 
-  const JobCompetencies& competencies = catalog.competencies(line.oficio);
+  const JobCompetencies& competencies = catalog.competencies(oficio);
   auto w = competencies.weight.find(habilidad);
   s.weight = w == competencies.weight.end() ? 0 : w->second;
   auto c = competencies.per_type.find(type);
@@ -60,105 +68,240 @@ Shares find_shares(Catalog& catalog, const Codes& codes, const Line& line) {
   return s;
 }
 
+// A job, competency, rating table and answer: all a line's values depend on.
+struct Combination {
+  uint32_t oficio = 0, habilidad = 0, cnshetv = 0;
+  double limite_inf = 0;
+  bool operator==(const Combination& o) const {
+    return oficio == o.oficio && habilidad == o.habilidad && cnshetv == o.cnshetv &&
+           limite_inf == o.limite_inf;
+  }
+};
+struct CombinationHash {
+  size_t operator()(const Combination& c) const {
+    // Equal answers hash alike, minus zero as zero.
+    const double v = c.limite_inf == 0 ? 0.0 : c.limite_inf;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    uint64_t h = (static_cast<uint64_t>(c.oficio) << 32 | c.habilidad) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(c.cnshetv) + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (bits + 0x165667B19E3779F9ull + (h << 6) + (h >> 2)));
+  }
+};
+
+// What the steps give a combination: the gap they stop at and the four values stored.
+struct Outcome {
+  Gap gap = Gap::None;
+  long levels = 0;
+  const Shares* shares = nullptr;
+  double weight = 0, per_question = 0, per_competency = 0, score = 0;
+};
+
+const char* kCombinations = "qx_calc_direct";
+const char* kLogged = "qx_calc_logged";
+
+void run_or_halt(platform::db::Database& db, const std::string& text,
+                 const std::vector<std::string>& values = {}) {
+  platform::db::Query q(db, text);
+  for (const auto& v : values) q.bind(v);
+  platform::db::execute_or_halt(q);
+}
+
 }  // namespace
 
 void rate_direct(Rating& r) {
-  const Codes& codes = r.lines.codes;
+  Codes& codes = r.codes;
+  platform::db::Database& db = r.db;
+  const auto& hevm = suite::table("HEVM");
+
+  // Every combination the selected lines hold, with what the steps make of it.
+  std::unordered_map<Combination, Outcome, CombinationHash> outcomes;
   std::unordered_map<uint64_t, Shares> shares;
-  for (uint32_t index : r.lines.order) {
-    Line& line = r.lines.lines[index];
-    const std::string& habilidad = codes.text(line.habilidad);
-    const std::string& oficio = codes.text(line.oficio);
-    double weight = 0, per_question = 0, per_competency = 0, score = 0;
-
-    // Every way out ends here, with whatever the steps reached.
-    auto store = [&] {
-      line.ponderador = weight;
-      line.factor = per_question;
-      line.pesoparcial = per_competency;
-      line.puntaje = score;
-      line.store = r.store;
-    };
-
-    if (platform::text::clip(codes.text(line.cnshetv)).empty()) {
-      r.log.write(" Pregunta " + std::string(platform::text::clip(codes.text(line.codpregunta))) +
-                  " No evaluada Para el Empleado " +
-                  std::string(platform::text::clip(codes.text(line.empleado))) +
-                  " Atencion Revise ");
-      store();
-      continue;
-    }
-
-    const RatingTable& table = r.catalog.rating_table(line.cnshetv);
-    if (r.detail) {
-      r.log.write(" ");
-      r.log.write(r.catalog.levels_description(line.cnshetv));
-    }
-    if (table.levels <= 0) {
-      r.log.write(
-          " antes Numero de Escalas de Calificacion son menores o iguales a Cero Atencion Revise "
-          "HETP");
-      store();
-      continue;
-    }
-    if (r.detail)
-      r.log.write(" Numero de Escalas " + log_count(table.levels) + " HEVM:HABILIDAD " + habilidad);
-
-    const uint64_t key = static_cast<uint64_t>(line.oficio) << 32 | line.habilidad;
-    auto found = shares.find(key);
-    if (found == shares.end())
-      found = shares.emplace(key, find_shares(r.catalog, codes, line)).first;
-    const Shares& s = found->second;
-    weight = s.weight;
-
-    if (r.detail) {
-      r.log.write(r.catalog.questions_description(line.oficio));
-      r.log.write(" Nro de Preguntas " + log_count(s.question_count) + " HEMV:HABILIDAD " +
-                  habilidad + " HAB:HABILIDAD " + s.after_questions.habilidad + " HAB:TIPOCOMP " +
-                  s.after_questions.tipocomp);
-      r.log.write(r.catalog.competencies_description(line.oficio));
-    }
-    switch (s.gap) {
-      case Gap::NoQuestions:
-        r.log.write(
-            "Numero de Preguntas son menores o iguales a Cero Atencion Revise OHAV  Para el "
-            "Oficio " +
-            oficio);
-        store();
-        continue;
-      case Gap::NoWeight:
-        r.log.write("Ponderador No definido o igual a Cero Atencion Revise OHA  Para el Oficio " +
-                    oficio);
-        store();
-        continue;
-      case Gap::NoCompetencies:
-        r.log.write(
-            "Numero de Competencias son menores o iguales a Cero Atencion Revise OHA  Para el "
-            "Oficio " +
-            oficio);
-        store();
-        continue;
-      case Gap::None:
-        break;
-    }
-    if (r.detail)
-      r.log.write(" Nro de compretenciAS " + log_count(s.competency_count) + " HEMV:HABILIDAD " +
-                  habilidad + " HAB:TIPOCOMP " + s.after_competencies.tipocomp + " pONDERADOR$ " +
-                  log_number(weight));
-
-    per_question = s.per_question;
-    per_competency = s.per_competency;
-    score = platform::text::round_hundredths(per_question * line.limite_inf /
-                                             static_cast<double>(table.levels));
-    if (r.detail) {
-      r.log.write(" Calificacion$ " + log_number(score) + " pONDERADOR$ " + log_number(weight) +
-                  " NROPREGUNTAS# " + log_count(s.question_count) + " NROCOMPETENCIAS# " +
-                  log_count(s.competency_count) + " FACTOR$ " + log_number(per_question) +
-                  " NROESCALAS# " + log_count(table.levels) + " MEVM:HABILIDAD " + habilidad);
-      r.log.write(" ");
-    }
-    store();
+  std::vector<Combination> order;  // as the database gave them
+  {
+    const std::string text = "SELECT DISTINCT OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM HEVM WHERE " +
+                             r.selection.condition();
+    platform::db::Query q(db, text);
+    for (const auto& v : r.selection.values()) q.bind(v);
+    platform::db::each_or_halt(q, [&](const soci::row& row) {
+      Combination c;
+      c.oficio = codes.intern(platform::db::row_text(row, 0));
+      c.habilidad = codes.intern(platform::db::row_text(row, 1));
+      c.cnshetv = codes.intern(platform::db::row_text(row, 2));
+      c.limite_inf = platform::db::row_number(row, 3);
+      order.push_back(c);
+      return true;
+    });
   }
+  bool any_logged = r.detail;
+  for (const Combination& c : order) {
+    Outcome o;
+    if (platform::text::clip(codes.text(c.cnshetv)).empty()) {
+      o.gap = Gap::Unanswered;
+    } else if ((o.levels = r.catalog.rating_table(c.cnshetv).levels) <= 0) {
+      o.gap = Gap::NoLevels;
+    } else {
+      const uint64_t key = static_cast<uint64_t>(c.oficio) << 32 | c.habilidad;
+      auto found = shares.find(key);
+      if (found == shares.end())
+        found = shares.emplace(key, find_shares(r.catalog, codes, c.oficio, c.habilidad)).first;
+      const Shares& s = found->second;
+      o.shares = &s;
+      o.weight = s.weight;
+      o.gap = s.gap;
+      if (s.gap == Gap::None) {
+        o.per_question = s.per_question;
+        o.per_competency = s.per_competency;
+        o.score = platform::text::round_hundredths(o.per_question * c.limite_inf /
+                                                   static_cast<double>(o.levels));
+      }
+    }
+    if (o.gap != Gap::None) any_logged = true;
+    outcomes.emplace(c, o);
+  }
+
+  // The lines the log names, one by one in the calculation's order: every line with the detail
+  // lines, otherwise only those of a combination with a gap.
+  if (any_logged) {
+    std::string also;
+    if (!r.detail) {
+      platform::db::TempTable logged{kLogged,
+                                     {&hevm.column("OFICIO"), &hevm.column("HABILIDAD"),
+                                      &hevm.column("CNSHETV"), &hevm.column("LIMITE_INF")},
+                                     4};
+      try {
+        db.dialect().create_temp_table(db.sql(), logged);
+        auto loader = db.dialect().row_loader(db.sql(), logged);
+        for (const Combination& c : order) {
+          if (outcomes[c].gap == Gap::None) continue;
+          loader->text(codes.text(c.oficio));
+          loader->text(codes.text(c.habilidad));
+          loader->text(codes.text(c.cnshetv));
+          loader->number(c.limite_inf);
+          loader->end_row();
+        }
+        loader->finish();
+      } catch (const soci::soci_error& e) {
+        platform::db::halt_rejected(platform::db::refusal_error_text(e),
+                                    std::string("INSERT INTO ") + kLogged,
+                                    platform::db::refusal_source_text(db, e));
+      }
+      also = std::string("EXISTS (SELECT 1 FROM ") + kLogged + " g WHERE g.OFICIO = HEVM.OFICIO " +
+             "AND g.HABILIDAD = HEVM.HABILIDAD AND g.CNSHETV = HEVM.CNSHETV AND g.LIMITE_INF = " +
+             "HEVM.LIMITE_INF)";
+    }
+    LineReader reader(db, r.selection, codes, also);
+    EmployeeLines employee;
+    while (reader.next(employee)) {
+      for (const Line& line : employee.lines) {
+        const Outcome& o = outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
+        const std::string& habilidad = codes.text(line.habilidad);
+        const std::string& oficio = codes.text(line.oficio);
+        if (o.gap == Gap::Unanswered) {
+          r.log.write(" Pregunta " +
+                      std::string(platform::text::clip(codes.text(line.codpregunta))) +
+                      " No evaluada Para el Empleado " +
+                      std::string(platform::text::clip(employee.empleado)) + " Atencion Revise ");
+          continue;
+        }
+        if (r.detail) {
+          r.log.write(" ");
+          r.log.write(r.catalog.levels_description(line.cnshetv));
+        }
+        if (o.gap == Gap::NoLevels) {
+          r.log.write(
+              " antes Numero de Escalas de Calificacion son menores o iguales a Cero Atencion "
+              "Revise HETP");
+          continue;
+        }
+        const Shares& s = *o.shares;
+        if (r.detail) {
+          r.log.write(" Numero de Escalas " + log_count(o.levels) + " HEVM:HABILIDAD " + habilidad);
+          r.log.write(r.catalog.questions_description(line.oficio));
+          r.log.write(" Nro de Preguntas " + log_count(s.question_count) + " HEMV:HABILIDAD " +
+                      habilidad + " HAB:HABILIDAD " + s.after_questions.habilidad +
+                      " HAB:TIPOCOMP " + s.after_questions.tipocomp);
+          r.log.write(r.catalog.competencies_description(line.oficio));
+        }
+        switch (o.gap) {
+          case Gap::NoQuestions:
+            r.log.write(
+                "Numero de Preguntas son menores o iguales a Cero Atencion Revise OHAV  Para el "
+                "Oficio " +
+                oficio);
+            continue;
+          case Gap::NoWeight:
+            r.log.write(
+                "Ponderador No definido o igual a Cero Atencion Revise OHA  Para el Oficio " +
+                oficio);
+            continue;
+          case Gap::NoCompetencies:
+            r.log.write(
+                "Numero de Competencias son menores o iguales a Cero Atencion Revise OHA  Para "
+                "el Oficio " +
+                oficio);
+            continue;
+          default:
+            break;
+        }
+        if (r.detail) {
+          r.log.write(" Nro de compretenciAS " + log_count(s.competency_count) +
+                      " HEMV:HABILIDAD " + habilidad + " HAB:TIPOCOMP " +
+                      s.after_competencies.tipocomp + " pONDERADOR$ " + log_number(o.weight));
+          r.log.write(" Calificacion$ " + log_number(o.score) + " pONDERADOR$ " +
+                      log_number(o.weight) + " NROPREGUNTAS# " + log_count(s.question_count) +
+                      " NROCOMPETENCIAS# " + log_count(s.competency_count) + " FACTOR$ " +
+                      log_number(o.per_question) + " NROESCALAS# " + log_count(o.levels) +
+                      " MEVM:HABILIDAD " + habilidad);
+          r.log.write(" ");
+        }
+      }
+    }
+    if (!r.detail) run_or_halt(db, std::string("DROP TABLE ") + kLogged);
+  }
+
+  if (!r.store || order.empty()) return;
+
+  // The values of each combination, joined to its lines by one statement.
+  platform::db::TempTable values{
+      kCombinations,
+      {&hevm.column("OFICIO"), &hevm.column("HABILIDAD"), &hevm.column("CNSHETV"),
+       &hevm.column("LIMITE_INF"), &hevm.column("PUNTAJE"), &hevm.column("FACTOR"),
+       &hevm.column("PONDERADOR"), &hevm.column("PESOPARCIAL")},
+      4};
+  try {
+    db.dialect().create_temp_table(db.sql(), values);
+    auto loader = db.dialect().row_loader(db.sql(), values);
+    for (const Combination& c : order) {
+      const Outcome& o = outcomes[c];
+      loader->text(codes.text(c.oficio));
+      loader->text(codes.text(c.habilidad));
+      loader->text(codes.text(c.cnshetv));
+      loader->number(c.limite_inf);
+      loader->number(o.score);
+      loader->number(o.per_question);
+      loader->number(o.weight);
+      loader->number(o.per_competency);
+      loader->end_row();
+    }
+    loader->finish();
+  } catch (const soci::soci_error& e) {
+    platform::db::halt_rejected(platform::db::refusal_error_text(e),
+                                std::string("INSERT INTO ") + kCombinations,
+                                platform::db::refusal_source_text(db, e));
+  }
+  std::string where;
+  for (const char* c : {"OFICIO", "HABILIDAD", "CNSHETV", "LIMITE_INF"})
+    where += std::string(" AND HEVM.") + c + " = c." + c;
+  std::string condition = "HEVM.CNSHEV = ?";
+  if (!r.selection.whole_evaluation) condition += " AND HEVM.EMPLEADO = ?";
+  condition += " AND HEVM.INDEVALUACION IN ('C', 'c')";
+  run_or_halt(db,
+              std::string("UPDATE HEVM SET PUNTAJE = c.PUNTAJE, FACTOR = c.FACTOR, PONDERADOR = "
+                          "c.PONDERADOR, PESOPARCIAL = c.PESOPARCIAL FROM ") +
+                  kCombinations + " c WHERE " + condition + where,
+              r.selection.values());
+  run_or_halt(db, std::string("DROP TABLE ") + kCombinations);
 }
 
 }  // namespace qxev::scoring

@@ -3,33 +3,19 @@
 #include <soci/soci.h>
 
 #include <algorithm>
-#include <numeric>
 
-#include "platform/db/dialect.h"
 #include "platform/db/rejected.h"
 #include "qxev/scoring/calc_log.h"
-#include "suite/dictionary/dictionary.h"
 
 namespace qxev::scoring {
 
 namespace {
 
-constexpr size_t kFetchRows = 4096;
-constexpr size_t kWriteRows = 20000;
+constexpr size_t kChunkRows = 8192;
 
-// "?" marks as the database library takes them (":p1", ":p2", ...); the statements here hold no
-// quoted "?".
-std::string numbered(const std::string& text) {
-  std::string out;
-  int n = 0;
-  for (char c : text) {
-    if (c == '?')
-      out += ":p" + log_count(++n);
-    else
-      out += c;
-  }
-  return out;
-}
+const char* kColumns =
+    "SELECT EMPLEADO, CNSHEVM, OFICIO, HABILIDAD, CODPREGUNTA, CNSHETV, LIMITE_INF, EVALUADOR "
+    "FROM HEVM WHERE ";
 
 // Interning with a memory of the previous row's text: most columns repeat from one line of an
 // employee to the next.
@@ -47,40 +33,19 @@ struct Column {
   }
 };
 
-// Key order (employee, line number) for the lines themselves, and the calculation's order
-// (employee, job, competency, evaluator; equal lines in number order) as a permutation. Texts
-// compare by their bytes, as both databases order them.
-void put_in_order(Lines& out) {
-  const Codes& codes = out.codes;
-  auto text_less = [&](uint32_t a, uint32_t b) { return a != b && codes.text(a) < codes.text(b); };
-  auto key_less = [&](const Line& a, const Line& b) {
-    if (a.empleado != b.empleado) return text_less(a.empleado, b.empleado);
-    return a.cnshevm < b.cnshevm;
-  };
-  // The lines often come in key order already (SQLite reads the table by its key); checking
-  // costs one pass.
-  if (!std::is_sorted(out.lines.begin(), out.lines.end(), key_less))
-    std::sort(out.lines.begin(), out.lines.end(), key_less);
-
-  out.order.resize(out.lines.size());
-  std::iota(out.order.begin(), out.order.end(), 0u);
-  auto less = [&](uint32_t x, uint32_t y) {
-    const Line& a = out.lines[x];
-    const Line& b = out.lines[y];
-    if (a.oficio != b.oficio) return text_less(a.oficio, b.oficio);
-    if (a.habilidad != b.habilidad) return text_less(a.habilidad, b.habilidad);
-    return text_less(a.evaluador, b.evaluador);
-  };
-  for (size_t from = 0; from < out.order.size();) {
-    size_t to = from + 1;
-    while (to < out.order.size() && out.lines[to].empleado == out.lines[from].empleado) ++to;
-    std::stable_sort(out.order.begin() + static_cast<long>(from),
-                     out.order.begin() + static_cast<long>(to), less);
-    from = to;
-  }
-}
-
 }  // namespace
+
+std::string numbered(const std::string& text) {
+  std::string out;
+  int n = 0;
+  for (char c : text) {
+    if (c == '?')
+      out += ":p" + log_count(++n);
+    else
+      out += c;
+  }
+  return out;
+}
 
 uint32_t Codes::intern(std::string_view text) {
   auto it = ids_.find(text);
@@ -91,19 +56,20 @@ uint32_t Codes::intern(std::string_view text) {
   return id;
 }
 
-std::string Selection::text() const {
-  std::string s =
-      "SELECT EMPLEADO, CNSHEVM, OFICIO, HABILIDAD, CODPREGUNTA, CNSHETV, LIMITE_INF, EVALUADOR "
-      "FROM HEVM WHERE CNSHEV = ?";
+std::string Selection::condition() const {
+  std::string s = "CNSHEV = ?";
   if (!whole_evaluation) s += " AND EMPLEADO = ?";
-  // No order is asked for: the lines are put in order here, which spares the server a sort of
-  // the whole evaluation (PostgreSQL reads the table and sorts it on disk otherwise).
   return s + " AND INDEVALUACION IN ('C', 'c')";
 }
 
-std::string Selection::description() const {
-  return whole_evaluation ? describe(text(), {cnshev}) : describe(text(), {cnshev, empleado});
+std::vector<std::string> Selection::values() const {
+  if (whole_evaluation) return {cnshev};
+  return {cnshev, empleado};
 }
+
+std::string Selection::text() const { return kColumns + condition(); }
+
+std::string Selection::description() const { return describe(text(), values()); }
 
 std::string describe(const std::string& text, const std::vector<std::string>& values) {
   std::string s = text + "  (";
@@ -111,20 +77,25 @@ std::string describe(const std::string& text, const std::vector<std::string>& va
   return s + ")";
 }
 
-Lines select_lines(platform::db::Database& db, const Selection& selection) {
-  Lines out;
-  const std::string text = selection.text();
-  std::vector<std::string> empleado(kFetchRows), cnshevm(kFetchRows), oficio(kFetchRows),
-      habilidad(kFetchRows), codpregunta(kFetchRows), cnshetv(kFetchRows), evaluador(kFetchRows);
-  std::vector<double> limite(kFetchRows);
-  Column c_empleado, c_oficio, c_habilidad, c_codpregunta, c_cnshetv, c_evaluador;
-  std::string cnshev = selection.cnshev, emp = selection.empleado;
-  try {
-    soci::statement st(db.sql());
-    st.alloc();
-    st.prepare(numbered(text));
-    st.exchange(soci::use(cnshev));
-    if (!selection.whole_evaluation) st.exchange(soci::use(emp));
+// One chunk's rows as the library fetched them, and the statements that fetch them: the first
+// chunk, and every later one from the last key read.
+struct LineReader::Chunk {
+  std::vector<std::string> empleado, cnshevm, oficio, habilidad, codpregunta, cnshetv, evaluador;
+  std::vector<double> limite;
+  size_t rows = 0, at = 0;
+  bool started = false, more = true;
+  std::vector<std::string> values;   // the selection's
+  std::string after_empleado, after_cnshevm;
+  std::unique_ptr<soci::statement> first, later;
+  std::string first_text, later_text;
+  Column c_oficio, c_habilidad, c_codpregunta, c_cnshetv;
+
+  void size_all() {
+    for (auto* v : {&empleado, &cnshevm, &oficio, &habilidad, &codpregunta, &cnshetv, &evaluador})
+      v->resize(kChunkRows);
+    limite.resize(kChunkRows);
+  }
+  void bind_into(soci::statement& st) {
     st.exchange(soci::into(empleado));
     st.exchange(soci::into(cnshevm));
     st.exchange(soci::into(oficio));
@@ -133,82 +104,92 @@ Lines select_lines(platform::db::Database& db, const Selection& selection) {
     st.exchange(soci::into(cnshetv));
     st.exchange(soci::into(limite));
     st.exchange(soci::into(evaluador));
-    st.define_and_bind();
-    st.execute(false);
-    while (st.fetch()) {
-      const size_t n = empleado.size();
-      for (size_t i = 0; i < n; ++i) {
-        Line l;
-        l.empleado = c_empleado.id(out.codes, empleado[i]);
-        l.oficio = c_oficio.id(out.codes, oficio[i]);
-        l.habilidad = c_habilidad.id(out.codes, habilidad[i]);
-        l.codpregunta = c_codpregunta.id(out.codes, codpregunta[i]);
-        l.cnshetv = c_cnshetv.id(out.codes, cnshetv[i]);
-        l.evaluador = c_evaluador.id(out.codes, evaluador[i]);
-        l.cnshevm = std::move(cnshevm[i]);
-        l.limite_inf = limite[i];
-        out.lines.push_back(std::move(l));
-      }
-      // The library shrinks the vectors to the rows it fetched; they take the next batch at
-      // their first size again (within their capacity, so nothing moves).
-      for (auto* v : {&empleado, &cnshevm, &oficio, &habilidad, &codpregunta, &cnshetv, &evaluador})
-        v->resize(kFetchRows);
-      limite.resize(kFetchRows);
-    }
-  } catch (const soci::soci_error& e) {
-    platform::db::halt_rejected(platform::db::refusal_error_text(e), text,
-                                platform::db::refusal_source_text(db, e));
   }
-  put_in_order(out);
-  return out;
+};
+
+LineReader::LineReader(platform::db::Database& db, const Selection& selection, Codes& codes,
+                       const std::string& also)
+    : db_(db), selection_(selection), codes_(codes), chunk_(std::make_unique<Chunk>()) {
+  Chunk& c = *chunk_;
+  c.values = selection.values();
+  const std::string order = " ORDER BY EMPLEADO, CNSHEVM LIMIT " + log_count(kChunkRows);
+  const std::string text = selection.text() + (also.empty() ? "" : " AND " + also);
+  c.first_text = text + order;
+  c.later_text = text + " AND (EMPLEADO, CNSHEVM) > (?, ?)" + order;
 }
 
-long write_back(platform::db::Database& db, const std::string& cnshev, const Lines& lines,
-                Written written) {
-  const auto& hevm = suite::table("HEVM");
-  std::vector<uint32_t> order;  // the lines to store, in key order
-  order.reserve(lines.lines.size());
-  for (uint32_t i = 0; i < lines.lines.size(); ++i)
-    if (lines.lines[i].store) order.push_back(i);
-  const bool all = written == Written::AllFour;
-  const std::string text = std::string("UPDATE HEVM SET PUNTAJE = ?, FACTOR = ?") +
-                           (all ? ", PONDERADOR = ?, PESOPARCIAL = ?" : "") +
-                           " WHERE CNSHEV = ? AND EMPLEADO = ? AND CNSHEVM = ?";
-  long changed = 0;
-  for (size_t from = 0; from < order.size(); from += kWriteRows) {
-    const size_t to = std::min(order.size(), from + kWriteRows);
-    std::vector<platform::db::BulkColumn> key(3), set(all ? 4 : 2);
-    key[0].column = &hevm.column("CNSHEV");
-    key[1].column = &hevm.column("EMPLEADO");
-    key[2].column = &hevm.column("CNSHEVM");
-    set[0].column = &hevm.column("PUNTAJE");
-    set[1].column = &hevm.column("FACTOR");
-    if (all) {
-      set[2].column = &hevm.column("PONDERADOR");
-      set[3].column = &hevm.column("PESOPARCIAL");
-    }
-    for (auto& c : key) c.texts.reserve(to - from);
-    for (auto& c : set) c.numbers.reserve(to - from);
-    for (size_t i = from; i < to; ++i) {
-      const Line& l = lines.lines[order[i]];
-      key[0].texts.push_back(cnshev);
-      key[1].texts.push_back(lines.codes.text(l.empleado));
-      key[2].texts.push_back(l.cnshevm);
-      set[0].numbers.push_back(l.puntaje);
-      set[1].numbers.push_back(l.factor);
-      if (all) {
-        set[2].numbers.push_back(l.ponderador);
-        set[3].numbers.push_back(l.pesoparcial);
+LineReader::~LineReader() = default;
+
+bool LineReader::fetch() {
+  Chunk& c = *chunk_;
+  if (!c.more) return false;
+  const std::string* text = c.started ? &c.later_text : &c.first_text;
+  try {
+    std::unique_ptr<soci::statement>& st = c.started ? c.later : c.first;
+    c.size_all();
+    if (!st) {
+      st = std::make_unique<soci::statement>(db_.sql());
+      st->alloc();
+      st->prepare(numbered(*text));
+      for (auto& v : c.values) st->exchange(soci::use(v));
+      if (c.started) {
+        st->exchange(soci::use(c.after_empleado));
+        st->exchange(soci::use(c.after_cnshevm));
       }
+      c.bind_into(*st);
+      st->define_and_bind();
     }
-    try {
-      changed += db.dialect().bulk_update(db.sql(), hevm, key, set);
-    } catch (const soci::soci_error& e) {
-      platform::db::halt_rejected(platform::db::refusal_error_text(e), text,
-                                  platform::db::refusal_source_text(db, e));
-    }
+    // One fetch takes the whole chunk: the statement asks for no more rows than the vectors
+    // hold.
+    if (!st->execute(true)) c.empleado.clear();
+  } catch (const soci::soci_error& e) {
+    platform::db::halt_rejected(platform::db::refusal_error_text(e), *text,
+                                platform::db::refusal_source_text(db_, e));
   }
-  return changed;
+  c.started = true;
+  c.rows = c.empleado.size();
+  c.at = 0;
+  c.more = c.rows == kChunkRows;
+  if (c.rows > 0) {
+    c.after_empleado = c.empleado[c.rows - 1];
+    c.after_cnshevm = c.cnshevm[c.rows - 1];
+  }
+  return c.rows > 0;
+}
+
+bool LineReader::next(EmployeeLines& out) {
+  Chunk& c = *chunk_;
+  out.lines.clear();
+  bool have = false;
+  for (;;) {
+    if (c.at == c.rows && !fetch()) break;
+    const size_t i = c.at;
+    if (have && c.empleado[i] != out.empleado) break;
+    if (!have) {
+      out.empleado = c.empleado[i];
+      have = true;
+    }
+    Line l;
+    l.oficio = c.c_oficio.id(codes_, c.oficio[i]);
+    l.habilidad = c.c_habilidad.id(codes_, c.habilidad[i]);
+    l.codpregunta = c.c_codpregunta.id(codes_, c.codpregunta[i]);
+    l.cnshetv = c.c_cnshetv.id(codes_, c.cnshetv[i]);
+    l.cnshevm = std::move(c.cnshevm[i]);
+    l.evaluador = std::move(c.evaluador[i]);
+    l.limite_inf = c.limite[i];
+    out.lines.push_back(std::move(l));
+    ++c.at;
+  }
+  if (!have) return false;
+  // Key order within the employee already; the calculation's order sorts by job, competency
+  // and evaluator, keeping equal lines in key order. Texts compare by their bytes, as both
+  // databases order them.
+  std::stable_sort(out.lines.begin(), out.lines.end(), [&](const Line& a, const Line& b) {
+    if (a.oficio != b.oficio) return codes_.text(a.oficio) < codes_.text(b.oficio);
+    if (a.habilidad != b.habilidad) return codes_.text(a.habilidad) < codes_.text(b.habilidad);
+    return a.evaluador < b.evaluador;
+  });
+  return true;
 }
 
 }  // namespace qxev::scoring

@@ -1,14 +1,22 @@
 #pragma once
-// The result lines a calculation rates: selected in one statement, in the calculation's order,
-// held in memory with their codes interned, and written back in key order in batches.
+// The result lines a calculation rates, read in key order a chunk at a time and handed over an
+// employee at a time, in the calculation's order; neither the database library nor the
+// calculation ever holds a whole evaluation. Codes of the catalogue (jobs, competencies,
+// questions, rating tables) are interned, so that what the calculation learns about a code is
+// kept by its number.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/db/database.h"
+
+namespace soci {
+class statement;
+}  // namespace soci
 
 namespace qxev::scoring {
 
@@ -25,47 +33,62 @@ class Codes {
   std::unordered_map<std::string_view, uint32_t> ids_;
 };
 
-// One competency result line and what the calculation stores on it.
+// One competency result line of an employee.
 struct Line {
-  uint32_t empleado, oficio, habilidad, codpregunta, cnshetv, evaluador;
-  std::string cnshevm;
+  uint32_t oficio = 0, habilidad = 0, codpregunta = 0, cnshetv = 0;
+  std::string cnshevm, evaluador;
   double limite_inf = 0;
-
-  bool store = false;
-  double puntaje = 0, factor = 0, ponderador = 0, pesoparcial = 0;
 };
 
-// The competency lines of one employee of an evaluation or of a whole evaluation. They are kept
-// in key order, which keeps each employee's lines together and writes the table in its stored
-// order; the calculation takes them by employee, job, competency and evaluator.
+// The competency lines of one employee, in the calculation's order: job, competency,
+// evaluator, and equal lines in key order.
+struct EmployeeLines {
+  std::string empleado;
+  std::vector<Line> lines;
+};
+
+// The competency lines of one employee of an evaluation or of a whole evaluation.
 struct Selection {
   std::string cnshev;
   std::string empleado;  // blank for the whole evaluation
   bool whole_evaluation = true;
 
+  // The lines' condition, with "?" for the values that bind() gives.
+  std::string condition() const;
+  std::vector<std::string> values() const;
   // The statement, with "?" for its values.
   std::string text() const;
   // The statement and its values, as the log describes it.
   std::string description() const;
 };
 
-struct Lines {
-  Codes codes;
-  std::vector<Line> lines;      // in key order (employee, line number)
-  std::vector<uint32_t> order;  // the calculation's order: employee, job, competency, evaluator
+// Reads the selection's lines in key order (employee, line number), in chunks that each start
+// after the last key read, so that the calculation may write between two chunks. A refusal by
+// the database halts the session.
+class LineReader {
+ public:
+  // `also`: a further condition on the lines (SQL of the caller's own, without values).
+  LineReader(platform::db::Database& db, const Selection& selection, Codes& codes,
+             const std::string& also = "");
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next employee's lines; false after the last.
+  bool next(EmployeeLines& out);
+
+ private:
+  struct Chunk;
+  bool fetch();
+
+  platform::db::Database& db_;
+  const Selection& selection_;
+  Codes& codes_;
+  std::unique_ptr<Chunk> chunk_;
 };
 
-// Reads every line of the selection. A refusal by the database halts the session.
-Lines select_lines(platform::db::Database& db, const Selection& selection);
-
-// What the write-back rewrites: PUNTAJE and FACTOR (the grouped method), or those with
-// PONDERADOR and PESOPARCIAL as well (the direct method).
-enum class Written { ScoreAndFactor, AllFour };
-
-// Writes the lines marked `store` back, in key order, in batches; returns the number of rows
-// changed. A refusal halts the session, which rolls the transaction back.
-long write_back(platform::db::Database& db, const std::string& cnshev, const Lines& lines,
-                Written written);
+// "?" marks as the database library takes them (":p1", ":p2", ...).
+std::string numbered(const std::string& text);
 
 // "text  ('v1', 'v2')": a statement as the log describes it.
 std::string describe(const std::string& text, const std::vector<std::string>& values);

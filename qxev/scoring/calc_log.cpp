@@ -136,6 +136,16 @@ void CalcLog::flush() {
   pending_.clear();
 }
 
+void CalcLog::truncate(uint64_t size) {
+  if (size >= size_) return;
+  flush();
+  size_ = size;
+  if (fd_ < 0) return;
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0)
+    report("No se pudo escribir el registro del calculo " + path_, errno);
+}
+
 void CalcLog::close() {
   flush();
   if (fd_ >= 0) ::close(fd_);

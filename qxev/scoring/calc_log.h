@@ -32,6 +32,8 @@ class CalcLog {
   void reset();
   // Appends one line, cut to kLogLineWidth characters (blanks kept as they are).
   void write(std::string_view line);
+  // Forgets every line written after the log had `size` bytes.
+  void truncate(uint64_t size);
   // Bytes in the file, written lines included.
   uint64_t size() const { return size_; }
   // Writes out what is pending and closes the file.
