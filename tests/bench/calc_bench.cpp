@@ -1,13 +1,23 @@
-// The rating calculation over whole evaluations of 10,000, 100,000 and 1,000,000 answered
-// result lines, with each method, on SQLite and on PostgreSQL (QXEV_BENCH_PG), against the
-// limit measured in the same run: one plain SQL UPDATE rewriting PUNTAJE on the same lines.
+// The rating calculation (`qxev calc`) over whole evaluations of 10,000, 100,000 and 1,000,000
+// answered result lines, with each method, on SQLite and on PostgreSQL (QXEV_BENCH_PG), against
+// two yardsticks measured in the same run on the same rows:
+//   - the floor: one plain UPDATE rewriting PUNTAJE on the same lines;
+//   - the SQL rewrite: the method written by hand as set-based SQL (calc_rewrite.h), checked
+//     first to give the same values as the calculation on all four columns.
+// Each round runs the floor, the rewrite, the floor and the calculation, in that order, so that
+// every measured step rewrites lines the step before changed; three rounds, medians reported.
+// The calculation runs as the command does, in a process of its own, whose peak resident set
+// is reported; the detail flag is off in the rounds and at its default in one run more.
 //
 //   tests/bench/run build calc          (or `make bench` for every benchmark)
 //   build/bin/qxev_calc_bench [--sqlite|--postgresql] [LINES...]
 //                                         (PostgreSQL only when QXEV_BENCH_PG is set)
-//
-// The calculation runs with the detail flag off: with it on, the log holds several lines per
-// result line, and the benchmark would measure the writing of a text file.
+//   build/bin/qxev_calc_bench --sql       prints the rewrites
+//   QXEV_BENCH_QXEV=other/bin/qxev ...    measures another build's qxev
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,28 +25,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
-#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/module_loader.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
-#include "platform/db/table.h"
-#include "platform/session/errors.h"
-#include "platform/settings/ini.h"
 #include "suite/demo/demo.h"
-#include "suite/dictionary/dictionary.h"
-#include "suite/modules/registry.h"
 #include "suite/query/variables.h"
+#include "tests/bench/calc_rewrite.h"
 #include "tests/support/testdb.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int kLinesPerEmployee = 20;
-constexpr int kRounds = 2;
+constexpr int kRounds = 3;
 constexpr char kEvaluation[] = "BENCH";
+constexpr long kCheckedLines = 10000;
 
 double seconds_of(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
@@ -44,15 +53,22 @@ double seconds_of(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 struct Result {
   std::string backend, method;
   long lines;
-  double seconds, limit;
+  double seconds, sql, floor, rss_mb;
 };
 
-// Puts the table back in a steady state between two rewrites of the same lines, so that each
-// measurement starts from the same place: dead row versions reclaimed (PostgreSQL), the
-// write-ahead log folded into the database (SQLite).
+std::filesystem::path g_dir;  // the run's own folder: the calculation's log lands there
+
+// Puts the table back in a steady state before each measured step: dead row versions
+// reclaimed (PostgreSQL), the write-ahead log folded into the database (SQLite).
 void settle(qxtest::TestDatabase& tdb) {
   if (tdb.postgresql()) {
     platform::db::Query(tdb.db(), "VACUUM ANALYZE HEVM").execute();
@@ -63,26 +79,133 @@ void settle(qxtest::TestDatabase& tdb) {
   }
 }
 
-double limit_seconds(qxtest::TestDatabase& tdb) {
+double in_transaction(qxtest::TestDatabase& tdb, const std::string& text, int values) {
+  settle(tdb);
   return seconds_of([&] {
     platform::db::Transaction t(tdb.db());
-    platform::db::Query q(tdb.db(),
-                          "UPDATE HEVM SET PUNTAJE = PUNTAJE + 1 WHERE CNSHEV = ? AND "
-                          "INDEVALUACION = 'C'");
-    q.bind(kEvaluation);
+    platform::db::Query q(tdb.db(), text);
+    for (int i = 0; i < values; ++i) q.bind(kEvaluation);
     q.execute();
     t.commit();
   });
 }
 
-double calc_seconds() {
-  auto& hev = platform::db::buffer(suite::table("HEV"));
-  hev.clear();
-  hev.set("CNSHEV", kEvaluation);
-  return seconds_of([] {
-    if (!suite::ProcedureRegistry::instance().call("O_CALCCALIFICACION", "G"))
-      throw std::runtime_error("O_CALCCALIFICACION is not exported");
+double floor_seconds(qxtest::TestDatabase& tdb) {
+  return in_transaction(tdb,
+                        "UPDATE HEVM SET PUNTAJE = PUNTAJE + 1 WHERE CNSHEV = ? AND "
+                        "INDEVALUACION = 'C'",
+                        1);
+}
+
+std::string rewrite(qxtest::TestDatabase& tdb, const std::string& method) {
+  return method == "GR" ? qxbench::grouped_rewrite(tdb.postgresql())
+                        : qxbench::direct_rewrite(tdb.postgresql());
+}
+
+double sql_seconds(qxtest::TestDatabase& tdb, const std::string& method) {
+  return in_transaction(tdb, rewrite(tdb, method), 2);
+}
+
+// The qxev beside the benchmark, or the one QXEV_BENCH_QXEV names (another build's, to compare).
+std::string program_path() {
+  if (const char* p = std::getenv("QXEV_BENCH_QXEV"); p && *p) return p;
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qxev").string();
+}
+
+struct Run {
+  double seconds = 0, rss_mb = 0;
+  uintmax_t log_bytes = 0;
+};
+
+// `qxev calc` on the evaluation, in a process of its own.
+Run calc_run(qxtest::TestDatabase& tdb) {
+  settle(tdb);
+  const std::string program = program_path();
+  std::vector<std::string> args = {program, "calc", "--db", tdb.url(), "--evaluation",
+                                   kEvaluation};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // The log goes to the run's folder, and what the command prints is not the benchmark's.
+  std::vector<std::string> env_texts;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("TMPDIR=", 0) != 0) env_texts.emplace_back(*e);
+  env_texts.push_back("TMPDIR=" + g_dir.string());
+  std::vector<char*> envp;
+  for (auto& e : env_texts) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+
+  Run run;
+  pid_t pid = 0;
+  int status = 0;
+  struct rusage usage {};
+  run.seconds = seconds_of([&] {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+      throw std::runtime_error("cannot start " + program);
+    if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
   });
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("qxev calc failed");
+  run.rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  for (const auto& f : std::filesystem::directory_iterator(g_dir)) {
+    if (f.path().filename().string().rfind("qxev-calificacion-", 0) != 0) continue;
+    run.log_bytes = std::max(run.log_bytes, f.file_size());
+    std::filesystem::remove(f.path());
+  }
+  return run;
+}
+
+// The four values of every line, in key order.
+std::vector<std::string> stored_values(qxtest::TestDatabase& tdb) {
+  std::vector<std::string> out;
+  platform::db::Query q(tdb.db(),
+                        "SELECT EMPLEADO, CNSHEVM, PUNTAJE, FACTOR, PONDERADOR, PESOPARCIAL FROM "
+                        "HEVM WHERE CNSHEV = ? ORDER BY EMPLEADO, CNSHEVM");
+  q.bind(kEvaluation);
+  q.each([&](const soci::row& r) {
+    std::string s = platform::db::row_text(r, 0) + " " + platform::db::row_text(r, 1);
+    for (size_t i = 2; i < 6; ++i) {
+      char digits[40];
+      std::snprintf(digits, sizeof digits, " %.17g", platform::db::row_number(r, i));
+      s += digits;
+    }
+    out.push_back(std::move(s));
+    return true;
+  });
+  return out;
+}
+
+void clear_values(qxtest::TestDatabase& tdb) {
+  platform::db::Query q(tdb.db(),
+                        "UPDATE HEVM SET PUNTAJE = -7, FACTOR = -7, PONDERADOR = -7, PESOPARCIAL = "
+                        "-7 WHERE CNSHEV = ?");
+  q.bind(kEvaluation);
+  q.execute();
+}
+
+// The rewrite and the calculation store the same values on every line.
+void check_rewrite(qxtest::TestDatabase& tdb, const std::string& method) {
+  clear_values(tdb);
+  calc_run(tdb);
+  const auto by_calc = stored_values(tdb);
+  clear_values(tdb);
+  sql_seconds(tdb, method);
+  const auto by_sql = stored_values(tdb);
+  size_t differ = 0;
+  for (size_t i = 0; i < std::min(by_calc.size(), by_sql.size()); ++i) {
+    if (by_calc[i] == by_sql[i]) continue;
+    if (differ++ < 5)
+      std::printf("#   calc: %s\n#   sql:  %s\n", by_calc[i].c_str(), by_sql[i].c_str());
+  }
+  if (differ || by_calc.size() != by_sql.size())
+    throw std::runtime_error("the SQL rewrite of " + method + " differs from the calculation on " +
+                             std::to_string(differ) + " lines");
+  std::printf("# %s %s: the SQL rewrite stores the calculation's values on all %zu lines\n",
+              tdb.postgresql() ? "postgresql" : "sqlite", method.c_str(), by_calc.size());
 }
 
 void run_backend(const std::string& backend, const std::vector<long>& sizes,
@@ -109,33 +232,40 @@ void run_backend(const std::string& backend, const std::vector<long>& sizes,
     std::printf("# %s: %ld lines of %d employees built in %.1f s\n", backend.c_str(), made,
                 employees, build);
     std::fflush(stdout);
-    suite::set_variable("HEVem:ClcCalifDebug", "0");
-    // The log, when kept, is not shown; the lines say it was.
-    bool log_kept = false;
-    tdb.session().set_document_handler([&](const std::string&) { log_kept = true; });
     // A first rewrite of freshly written lines costs what later ones do not (PostgreSQL sets
     // the rows' hint bits, both back ends grow their files): it is not measured.
-    settle(tdb);
-    limit_seconds(tdb);
+    floor_seconds(tdb);
     for (const char* method : {"GR", "DI"}) {
       suite::set_variable("HEVem:TPcalifica", method);
-      // The better of two rounds, each a limit and a calculation, on a machine that others
-      // share. Every rewrite changes the lines' values, as a rewrite that changes nothing costs
-      // less on SQLite.
-      double limit = 1e300, calc = 1e300;
-      log_kept = false;
+      suite::set_variable("HEVem:ClcCalifDebug", "0");
+      if (lines <= kCheckedLines) check_rewrite(tdb, method);
+      std::vector<double> floor, sql, calc;
+      double rss = 0;
       for (int round = 0; round < kRounds; ++round) {
-        settle(tdb);
-        limit = std::min(limit, limit_seconds(tdb));
-        settle(tdb);
-        calc = std::min(calc, calc_seconds());
+        floor.push_back(floor_seconds(tdb));
+        sql.push_back(sql_seconds(tdb, method));
+        floor.push_back(floor_seconds(tdb));
+        const Run run = calc_run(tdb);
+        calc.push_back(run.seconds);
+        rss = std::max(rss, run.rss_mb);
       }
       const std::string name = std::string(method) == "GR" ? "grouped" : "direct";
-      std::printf("# %s %s lines=%ld calc %.3f s (%.2f us/line), limit %.3f s (%.2f us/line)%s\n",
-                  backend.c_str(), name.c_str(), made, calc, calc * 1e6 / static_cast<double>(made),
-                  limit, limit * 1e6 / static_cast<double>(made), log_kept ? ", log kept" : "");
+      const double c = median(calc), s = median(sql), f = median(floor);
+      const double per = 1e6 / static_cast<double>(made);
+      std::printf(
+          "# %s %s lines=%ld calc %.3f s (%.2f us/line), sql %.3f s (%.2f us/line), floor "
+          "%.3f s (%.2f us/line), peak rss %.1f MB\n",
+          backend.c_str(), name.c_str(), made, c, c * per, s, s * per, f, f * per, rss);
+      // The detail flag at its default: the log holds several lines per result line.
+      suite::set_variable("HEVem:ClcCalifDebug", "1");
+      floor_seconds(tdb);
+      const Run detail = calc_run(tdb);
+      std::printf("# %s %s lines=%ld with the detail log: calc %.3f s (%.2f us/line), log %.1f "
+                  "MB, peak rss %.1f MB\n",
+                  backend.c_str(), name.c_str(), made, detail.seconds, detail.seconds * per,
+                  static_cast<double>(detail.log_bytes) / 1e6, detail.rss_mb);
       std::fflush(stdout);
-      results.push_back({backend, name, made, calc, limit});
+      results.push_back({backend, name, made, c, s, f, rss});
     }
   }
 }
@@ -147,23 +277,21 @@ int main(int argc, char** argv) {
   std::vector<std::string> backends = {"sqlite", "postgresql"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--sqlite" || a == "--postgresql")
+    if (a == "--sqlite" || a == "--postgresql") {
       backends = {a.substr(2)};
-    else
+    } else if (a == "--sql") {
+      // The rewrites, to read or to run by hand.
+      for (bool pg : {false, true})
+        std::printf("-- %s\n%s;\n%s;\n", pg ? "postgresql" : "sqlite",
+                    qxbench::grouped_rewrite(pg).c_str(), qxbench::direct_rewrite(pg).c_str());
+      return 0;
+    } else
       sizes.push_back(std::atol(argv[i]));
   }
   if (sizes.empty()) sizes = {10000, 100000, 1000000};
 
-  // The module as the host loads it, with its settings and its log in a folder of the run's.
-  auto dir =
-      std::filesystem::temp_directory_path() / ("qxev-calc-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  platform::INIClass settings;
-  settings.init((dir / "Qxev.INI").string());
-  settings.update("RRU", "Archivo", (dir / "rru.txt").string());
-  platform::ErrorClass reporter;
-  auto module = host::LoadedModule::load(host::module_path());
-  module->init(&reporter, &settings);
+  g_dir = std::filesystem::temp_directory_path() / ("qxev-calc-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(g_dir);
 
   std::vector<Result> results;
   int rc = 0;
@@ -183,13 +311,12 @@ int main(int argc, char** argv) {
     rc = 1;
   }
   for (const auto& r : results)
-    std::printf("calc %s %s lines=%ld seconds=%.3f limit_seconds=%.3f ratio=%.2f\n",
-                r.backend.c_str(), r.method.c_str(), r.lines, r.seconds, r.limit,
-                r.seconds / r.limit);
-  module->kill();
-  module.reset();
-  for (const auto& t : suite::dictionary().tables()) t->attach_reporter(nullptr);
+    std::printf(
+        "calc %s %s lines=%ld seconds=%.3f sql_seconds=%.3f floor_seconds=%.3f ratio_sql=%.2f "
+        "ratio_floor=%.2f rss_mb=%.1f\n",
+        r.backend.c_str(), r.method.c_str(), r.lines, r.seconds, r.sql, r.floor,
+        r.seconds / r.sql, r.seconds / r.floor, r.rss_mb);
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(g_dir, ec);
   return rc;
 }
