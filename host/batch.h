@@ -29,5 +29,7 @@ void add_user_commands(CLI::App& app);  // user add|passwd|grant
 void add_var_commands(CLI::App& app);   // var get|set
 void add_serve_command(CLI::App& app);  // serve
 void add_calc_command(CLI::App& app);   // calc
+void add_import_command(CLI::App& app);  // import
+void add_export_command(CLI::App& app);  // export
 
 }  // namespace host

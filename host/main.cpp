@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   host::add_user_commands(app);
   host::add_var_commands(app);
   host::add_calc_command(app);
+  host::add_import_command(app);
+  host::add_export_command(app);
   host::add_serve_command(app);
   CLI11_PARSE(app, argc, argv);
   return 0;
