@@ -69,6 +69,8 @@ const std::vector<App::Route>& App::routes() {
       {"GET", "/api/wait", true, false, &App::wait},
       {"POST", "/api/files", true, true, &App::files},
       {"GET", "/api/document/", true, true, &App::document},
+      {"GET", kImportPath, true, true, &App::import_tables},
+      {"POST", kImportPath, true, true, &App::import_file},
   };
   return r;
 }

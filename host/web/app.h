@@ -4,6 +4,7 @@
 // POST needs a JSON body, and every POST of a session its CSRF token in X-CSRF-Token.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <semaphore>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class Database;
 }
 
 namespace host::web {
+
+// The route that takes a company's file for import, whose body may be larger than others'.
+inline constexpr const char* kImportPath = "/api/import";
 
 // Where the server's log lines go. Passwords and tokens never reach it.
 using Log = std::function<void(const std::string& line)>;
@@ -81,12 +85,16 @@ class App {
   Response wait(Context& c);
   Response files(Context& c);
   Response document(Context& c);
+  // In import_routes.cpp.
+  Response import_tables(Context& c);
+  Response import_file(Context& c);
 
   ServerConfig config_;
   AppParts parts_;
   SessionStore sessions_;
   LoginThrottle throttle_;
   std::counting_semaphore<1024> password_checks_;
+  std::mutex import_mutex_;  // one import at a time: each holds a transaction and a file
 };
 
 }  // namespace host::web

@@ -82,6 +82,8 @@ ServerConfig config_from_settings(const platform::INIClass& s) {
       static_cast<int>(number(s, "login_failures_per_address", 20, 1, 100000));
   c.throttle.max_lock = minutes(number(s, "lockout_max_minutes", 15, 1, 24 * 60));
   c.limits.max_body = static_cast<size_t>(number(s, "max_body_kib", 64, 1, 16 * 1024)) * 1024;
+  c.limits.max_upload =
+      static_cast<size_t>(number(s, "max_upload_kib", 24 * 1024, 1, 1024 * 1024)) * 1024;
   c.limits.connection_memory =
       static_cast<size_t>(number(s, "connection_memory_kib", 32, 8, 1024)) * 1024;
   c.limits.max_connections = static_cast<unsigned>(number(s, "max_connections", 256, 1, 100000));

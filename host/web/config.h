@@ -15,6 +15,7 @@ namespace host::web {
 
 struct Limits {
   size_t max_body = 64 * 1024;           // bytes of a request body
+  size_t max_upload = 24 * 1024 * 1024;  // bytes of the body of an import (the file in base64)
   size_t connection_memory = 32 * 1024;  // per connection; bounds the request line and headers
   unsigned max_connections = 256;
   unsigned max_connections_per_address = 32;

@@ -6,6 +6,7 @@
 #include <sodium.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace {
 struct Pending {
   std::string body;
   size_t received = 0;     // bytes of body, kept or not
+  size_t limit = 0;        // bytes of body allowed for the request's path
   bool too_large = false;  // the body is over the limit: what comes is dropped
   bool answered = false;
   ~Pending() { sodium_memzero(body.data(), body.size()); }  // it may hold a password
@@ -73,10 +75,16 @@ struct Server::Impl {
   std::condition_variable wake;
   bool stopping = false;
 
-  Response refuse_large() const {
+  // A file uploaded for import may be larger than any other request.
+  size_t body_limit(const char* url) const {
+    return std::strcmp(url, kImportPath) == 0 ? std::max(config.limits.max_upload, config.limits.max_body)
+                                               : config.limits.max_body;
+  }
+
+  Response refuse_large(size_t limit) const {
     Response r = error_response(413, "too_large",
                                 "La solicitud supera el tamaño permitido (" +
-                                    std::to_string(config.limits.max_body / 1024) + " KiB).");
+                                    std::to_string(limit / 1024) + " KiB).");
     add_security_headers(r);
     r.header("Connection", "close");
     return r;
@@ -88,16 +96,17 @@ struct Server::Impl {
     if (!p) {
       p = new Pending;
       *state = p;
+      p->limit = body_limit(url);
       const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Content-Length");
-      if (length && std::strtoull(length, nullptr, 10) > config.limits.max_body) {
+      if (length && std::strtoull(length, nullptr, 10) > p->limit) {
         p->too_large = p->answered = true;
-        return send(c, refuse_large());
+        return send(c, refuse_large(p->limit));
       }
       return MHD_YES;
     }
     if (*upload_size > 0) {
       p->received += *upload_size;
-      if (p->received > config.limits.max_body) {
+      if (p->received > p->limit) {
         // The library lets a body without a declared length be answered only once it is in:
         // the rest is dropped as it comes, and one far over the limit is not waited for.
         sodium_memzero(p->body.data(), p->body.size());
@@ -107,11 +116,11 @@ struct Server::Impl {
         p->body.append(upload, *upload_size);
       }
       *upload_size = 0;
-      return p->received > 16 * config.limits.max_body ? MHD_NO : MHD_YES;
+      return p->received > 16 * p->limit ? MHD_NO : MHD_YES;
     }
     if (p->answered) return MHD_YES;
     p->answered = true;
-    if (p->too_large) return send(c, refuse_large());
+    if (p->too_large) return send(c, refuse_large(p->limit));
     Request req;
     req.method = method;
     req.path = url;

@@ -3,14 +3,18 @@ import { call, onSessionLost, setCsrf } from './api.js';
 import { showLogin } from './login.js';
 import { showMenu } from './menu.js';
 import { detach } from './session.js';
+import { showImport } from './import.js';
 
 const main = document.getElementById('main');
 const bar = document.getElementById('bar');
 const who = document.getElementById('who');
+const importOpen = document.getElementById('import-open');
 
 function loggedIn(session) {
   bar.hidden = false;
   who.textContent = session.name ? `${session.name} (${session.user})` : session.user;
+  // The company's own data, for those who administer it.
+  importOpen.hidden = session.admin !== true;
   showMenu(main, { onLogout: logout });
 }
 
@@ -18,6 +22,7 @@ function loggedOut(message = '') {
   detach();
   bar.hidden = true;
   who.textContent = '';
+  importOpen.hidden = true;
   showLogin(main, { message, onLoggedIn: loggedIn });
 }
 
@@ -33,6 +38,10 @@ async function logout() {
 }
 
 document.getElementById('logout').addEventListener('click', logout);
+importOpen.addEventListener('click', () => {
+  const tools = document.getElementById('tools');
+  if (tools) showImport(tools);
+});
 
 const { status, data } = await call('GET', '/api/session');
 if (status === 200) {

@@ -43,6 +43,7 @@ export async function showMenu(main, { onLogout }) {
     el('section', { class: 'work', 'aria-label': 'Área de trabajo' },
       el('div', { class: 'card switcher' }, el('h2', {}, 'Ventanas abiertas'), list, empty),
       notice,
+      el('div', { class: 'tools', id: 'tools' }),
       el('div', { class: 'windows', id: 'windows' })));
   clear(main).append(desk);
   menuKeys(nav);
