@@ -30,19 +30,7 @@ std::string exported_procedure(const std::string& name) {
 
 int procedure_arguments(const std::string& exported) {
   const suite::Export* e = suite::ProcedureRegistry::instance().find(exported);
-  if (!e) return -1;
-  switch (e->kind) {
-    case suite::EntryKind::Procedure:
-      return 0;
-    case suite::EntryKind::Procedure1:
-      return 1;
-    case suite::EntryKind::Procedure2:
-      return 2;
-    case suite::EntryKind::Init:
-    case suite::EntryKind::Kill:
-      break;
-  }
-  return -1;
+  return e ? suite::text_count(e->kind) : -1;
 }
 
 nlohmann::json menu_json(const std::vector<MenuEntry>& menu) {

@@ -55,11 +55,8 @@ Response App::start(Context& c) {
   WebSession& session = *c.session;
   int thread = session.start(name, [this, exported, args, user = session.user()] {
     try {
-      const auto& registry = suite::ProcedureRegistry::instance();
-      bool called = args.empty()       ? registry.call(exported)
-                    : args.size() == 1 ? registry.call(exported, args[0])
-                                       : registry.call(exported, args[0], args[1]);
-      if (!called) log("el procedimiento " + exported + " ya no esta registrado");
+      if (!suite::ProcedureRegistry::instance().call(exported, args))
+        log("el procedimiento " + exported + " ya no esta registrado");
     } catch (const platform::Halt& h) {
       log("sesion de " + user + " detenida en " + exported + ": " + h.what());
       throw;

@@ -69,6 +69,28 @@ char setting_char(const std::string& setting, size_t position);
 // `count` characters of a setting text from `position` (from 0).
 std::string setting_part(const std::string& setting, size_t position, size_t count);
 
+// Where the customisation settings keep each flag (from 0; the framework's documents count
+// from 1). A flag is on when its character is "1".
+namespace settings {
+// LEERSFL, the table setting of a form.
+inline constexpr size_t kTableFieldsCustomised = 18;  // the field settings apply
+inline constexpr size_t kTableByGroup = 19;           // "1" to "9": they are the user group's
+inline constexpr size_t kTableShut = 20;              // the form closes before it shows
+// LEERSFC, the setting of one field.
+inline constexpr size_t kFieldLabel = 0;  // the prompt's text, 20 characters
+inline constexpr size_t kFieldLabelWidth = 20;
+inline constexpr size_t kFieldDisabled = 20;
+inline constexpr size_t kFieldNotRequired = 21;
+inline constexpr size_t kFieldRequired = 22;
+inline constexpr size_t kFieldHidden = 23;
+inline constexpr size_t kFieldDisabledOnChange = 24;
+// LEERSPR, the procedure setting.
+inline constexpr size_t kProcedureCustomised = 0;  // the control settings apply
+// LEERSCC, the setting of one control.
+inline constexpr size_t kControlKind = 0;    // "1" hide or disable, "2" disable on change
+inline constexpr size_t kControlLetter = 1;  // kind 1: "D" (either case) disables
+}  // namespace settings
+
 // The installed services (process-wide); null until installed.
 AccessServices* access_services();
 void set_access_services(AccessServices* services);

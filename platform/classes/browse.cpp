@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/classes/fields.h"
 #include "platform/classes/form.h"
 #include "platform/classes/header_sorter.h"
 #include "platform/classes/window_manager.h"
@@ -83,11 +84,11 @@ BrowseClass& BrowseClass::compute(int column, std::function<ui::Cell(const db::R
 }
 
 BrowseClass& BrowseClass::buttons(std::string insert, std::string change, std::string remove,
-                                  int call) {
+                                  std::function<void()> form) {
   insert_ = std::move(insert);
   change_ = std::move(change);
   delete_ = std::move(remove);
-  call_ = call;
+  call_ = window_.add_call(std::move(form));
   return *this;
 }
 
@@ -131,7 +132,7 @@ bool BrowseClass::usable(const std::string& button) const {
   return c && w.shown(*c) && w.enabled(*c);
 }
 
-bool BrowseClass::updates_allowed() const { return window_.request() != kViewRecord && call_ != 0; }
+bool BrowseClass::updates_allowed() const { return window_.request() != kViewRecord && call_ >= 0; }
 
 bool BrowseClass::same_row(const db::Record& a, const db::Record& b) const {
   for (const auto& c : table_.primary().columns) {
@@ -144,37 +145,48 @@ bool BrowseClass::same_row(const db::Record& a, const db::Record& b) const {
 // ---- Life cycle
 
 void BrowseClass::init() {
+  if (!select_.empty()) window_.window().at(select_).hidden = window_.request() != kSelectRecord;
+}
+
+void BrowseClass::verify() {
+  const std::string what = "the list " + control_;
+  window_.require_control(control_, what);
   list_control();
   for (const std::string* b : {&insert_, &change_, &delete_, &select_}) {
-    if (!b->empty()) window_.window().at(*b);
+    if (!b->empty()) window_.require_control(*b, what);
   }
   for (const auto& o : orders_) {
-    if (!o.tab.empty()) window_.window().at(o.tab);
-    if (!o.locator.empty()) window_.window().at(o.locator);
+    if (!o.tab.empty()) window_.require_control(o.tab, what);
+    if (!o.locator.empty()) window_.require_control(o.locator, what);
   }
-  if (!select_.empty()) window_.window().at(select_).hidden = window_.request() != kSelectRecord;
+  const ui::ListData& list = list_control().list;
+  for (size_t i = 0; i < list.columns.size(); ++i) {
+    bool computed = false;
+    for (const auto& c : computed_) computed |= c.first == static_cast<int>(i);
+    if (computed) continue;
+    std::optional<FieldRef> f = FieldRef::parse(list.columns[i].field);
+    if (!f || f->index_in(table_) < 0) {
+      throw std::logic_error("window " + window_.key() + ": column " + std::to_string(i) +
+                             " of list " + control_ + " shows " +
+                             (list.columns[i].field.empty() ? "no field" : list.columns[i].field) +
+                             ", which is no column of " + table_.code + ", and is not computed");
+    }
+  }
+  for (const auto& [column, cell] : computed_) {
+    if (column < 0 || column >= static_cast<int>(list.columns.size()))
+      throw std::logic_error("list " + control_ + " has no column " + std::to_string(column));
+  }
 }
 
 void BrowseClass::setup() {
   ui::ListData& list = list_control().list;
   sources_.assign(list.columns.size(), ColumnSource{});
-  for (auto& [column, cell] : computed_) {
-    if (column < 0 || column >= static_cast<int>(sources_.size()))
-      throw std::logic_error("list " + control_ + " has no column " + std::to_string(column));
-    sources_[static_cast<size_t>(column)].compute = cell;
-  }
+  for (auto& [column, cell] : computed_) sources_[static_cast<size_t>(column)].compute = cell;
   for (size_t i = 0; i < list.columns.size(); ++i) {
     ColumnSource& s = sources_[i];
     if (s.compute) continue;
-    const std::string& field = list.columns[i].field;
-    auto colon = field.find(':');
-    if (colon != std::string::npos && text::same_code(field.substr(0, colon), table_.code)) {
-      s.column = table_.column_index(field.substr(colon + 1));
-    }
-    if (s.column < 0) {
-      throw std::logic_error("column " + std::to_string(i) + " of list " + control_ +
-                             " shows no field of " + table_.code + " and is not computed");
-    }
+    // verify() found every column's field when the window opened.
+    s.column = FieldRef::of(list.columns[i].field).index_in(table_);
     if (!list.columns[i].picture.empty()) s.picture = text::Picture::parse(list.columns[i].picture);
   }
   list.menu.clear();
@@ -275,12 +287,12 @@ void BrowseClass::apply_order(const std::string& expression) {
         item.upper = true;
         name = name.substr(6, name.size() - 7);
       }
-      auto colon = name.find(':');
-      if (colon == std::string::npos || !text::same_code(name.substr(0, colon), table_.code)) {
+      std::optional<FieldRef> f = FieldRef::parse(name);
+      if (!f || f->index_in(table_) < 0) {
         throw std::logic_error("order element " + std::string(element) + " is not a field of " +
                                table_.code);
       }
-      item.column = column_of(table_, text::upper(name.substr(colon + 1)));
+      item.column = f->index_in(table_);
       items.push_back(item);
     }
     view_.set_order(std::move(items));
@@ -516,9 +528,8 @@ void BrowseClass::locate(const std::string& typed) {
   if (db::is_text_type(c.type)) {
     value = std::string(text::clip(typed));
   } else {
-    const char* picture = c.type == db::Type::Date ? "@d6" : c.type == db::Type::Time ? "@t4" : "";
-    if (*picture) {
-      value = text::parse_value(text::Picture::parse(picture), typed).number;
+    if (std::optional<text::Picture> picture = default_picture(c.type)) {
+      value = text::parse_value(*picture, typed).number;
     } else {
       value = std::strtod(typed.c_str(), nullptr);
     }
@@ -533,7 +544,7 @@ void BrowseClass::locate(const std::string& typed) {
   selection_changed();
 }
 
-void BrowseClass::after_update(uint8_t response, const db::Record& row) {
+void BrowseClass::after_update(Response response, const db::Record& row) {
   if (response != kRequestCompleted) {
     refresh();
     return;
@@ -553,8 +564,9 @@ void BrowseClass::insert() {
   buffer.clear();
   std::vector<std::pair<int, Value>> values = range_values();
   for (const auto& [column, value] : values) set_value(buffer, column, value);
-  prime_insert(table_, std::move(values));
-  uint8_t response = window_.Run(call_, kInsertRecord);
+  // The form clears the row it inserts; the range's values reach its priming this way.
+  InsertPriming::hand(table_, std::move(values));
+  Response response = window_.Call(call_, kInsertRecord);
   db::Record written = buffer;
   after_update(response, written);
 }
@@ -562,7 +574,7 @@ void BrowseClass::insert() {
 void BrowseClass::change() {
   if (!updates_allowed() || !change_action || !selected()) return;
   load_buffers();
-  uint8_t response = window_.Run(call_, kChangeRecord);
+  Response response = window_.Call(call_, kChangeRecord);
   db::Record written = db::buffer(table_);
   after_update(response, written);
 }
@@ -570,7 +582,7 @@ void BrowseClass::change() {
 void BrowseClass::remove() {
   if (!updates_allowed() || !delete_action || !selected()) return;
   load_buffers();
-  window_.Run(call_, kDeleteRecord);
+  window_.Call(call_, kDeleteRecord);
   refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/classes/view.h"
 #include "platform/db/record.h"
 #include "platform/db/schema.h"
+#include "platform/session/request.h"
 #include "platform/text/picture.h"
 #include "platform/ui/control.h"
 #include "platform/ui/event.h"
@@ -54,8 +55,9 @@ class BrowseClass {
                       bool upper = false);
   // A column whose cell is computed from the row; only rows in view are computed.
   BrowseClass& compute(int column, std::function<ui::Cell(const db::Record&)> cell);
-  // The list's update buttons (any may be empty) and the window's call that updates a row.
-  BrowseClass& buttons(std::string insert, std::string change, std::string remove, int call);
+  // The list's update buttons (any may be empty) and the update form they call.
+  BrowseClass& buttons(std::string insert, std::string change, std::string remove,
+                       std::function<void()> form);
   // The button that chooses the selected row; shown only when the window was opened to select.
   BrowseClass& select_button(std::string name);
   // The column headers sort the list.
@@ -89,8 +91,9 @@ class BrowseClass {
 
   // ---- Run by the window manager.
 
-  void init();   // Init step 5: the list on its data view
-  void setup();  // Init step 9: order, locators and columns; the first rows read
+  void init();    // the list on its data view, as the tables open
+  void verify();  // the controls and fields it names, as the window opens (throws logic_error)
+  void setup();   // orders, locators and columns; the first rows read
   void attach_sorter();
   void detach_sorter();
   void release();  // Kill
@@ -137,7 +140,7 @@ class BrowseClass {
   int show_at(const db::Record& anchor, bool inclusive);
   int complete(ViewManager::Around around);
   void reselect(const db::Record* keep, int fallback);
-  void after_update(uint8_t response, const db::Record& row);
+  void after_update(Response response, const db::Record& row);
   void fill();
   void selection_changed();
   bool same_row(const db::Record& a, const db::Record& b) const;
@@ -165,7 +168,7 @@ class BrowseClass {
   std::vector<std::pair<int, std::function<ui::Cell(const db::Record&)>>> computed_;
   std::vector<ColumnSource> sources_;  // per list column, from setup()
   std::string insert_, change_, delete_, select_;
-  int call_ = 0;
+  int call_ = -1;  // the window's call of the update form
   bool sortable_ = false;
   std::unique_ptr<HeaderSorter> sorter_;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/classes/fields.h"
 #include "platform/db/table.h"
 #include "platform/session/errors.h"
 #include "platform/session/request.h"
@@ -15,14 +16,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kListTextWidth = 41;
-
-bool is_data_control(ui::ControlKind k) {
-  return k == ui::ControlKind::kEntry || k == ui::ControlKind::kText ||
-         k == ui::ControlKind::kDropList || k == ui::ControlKind::kCheck ||
-         k == ui::ControlKind::kSpin;
-}
 
 std::map<const db::Table*, std::vector<std::pair<int, Value>>>& insert_primings() {
   thread_local std::map<const db::Table*, std::vector<std::pair<int, Value>>> primings;
@@ -55,8 +48,12 @@ std::string field_label(std::string text) {
 
 }  // namespace
 
-void prime_insert(const db::Table& table, std::vector<std::pair<int, Value>> values) {
+void InsertPriming::hand(const db::Table& table, std::vector<std::pair<int, Value>> values) {
   insert_primings()[&table] = std::move(values);
+}
+
+std::vector<std::pair<int, Value>> InsertPriming::take(const db::Table& table) {
+  return take_insert_priming(table);
 }
 
 db::Record& history_copy(const std::string& key, const db::Table& table) {
@@ -64,6 +61,11 @@ db::Record& history_copy(const std::string& key, const db::Table& table) {
   auto& slot = copies[key];
   if (!slot || &slot->table() != &table) slot = std::make_unique<db::Record>(table);
   return *slot;
+}
+
+FormManager::FormManager(ProcedureId procedure, ui::Window window, const db::Table& table)
+    : WindowManager(std::move(procedure), std::move(window)), table_(table) {
+  bind(table);
 }
 
 FormManager::FormManager(std::string key, ui::Window window, const db::Table& table)
@@ -77,16 +79,43 @@ bool FormManager::view_only() const {
   return request() != kInsertRecord && request() != kChangeRecord && request() != kDeleteRecord;
 }
 
-std::vector<std::string> FormManager::data_controls() {
+std::vector<std::string> FormManager::data_controls(bool entries_only) {
   std::vector<std::string> names;
   for (const auto& c : window().controls) {
-    if (!is_data_control(c.kind)) continue;
-    auto colon = c.field.find(':');
-    if (colon != std::string::npos && text::same_code(c.field.substr(0, colon), table_.code)) {
-      names.push_back(c.name);
-    }
+    if (!is_data_control(c.kind) || (entries_only && c.kind != ui::ControlKind::kEntry)) continue;
+    std::optional<FieldRef> f = FieldRef::parse(c.field);
+    if (f && f->of_table(table_)) names.push_back(c.name);
   }
   return names;
+}
+
+void FormManager::VerifyDeclaration() {
+  for (const auto& name : fields) require_control(name, "the field list");
+  for (const auto& name : history_fields) require_control(name, "the history fields");
+  for (const std::string* name : {&ok_control, &cancel_control}) {
+    require_control(*name, "the form's buttons");
+  }
+  for (const auto& [column, field] : parent_keys) {
+    db::Record* r = nullptr;
+    int c = -1;
+    if (table_.column_index(column) < 0 || !resolve(field, r, c)) {
+      throw std::logic_error("window " + key() + ": the new row's " + column + " is primed from " +
+                             field + ", which are not both fields the form binds");
+    }
+  }
+  for (const auto& [column, value] : initial_values) {
+    if (table_.column_index(column) < 0) {
+      throw std::logic_error("window " + key() + ": a new row starts with " + column +
+                             ", which is no column of " + table_.code);
+    }
+  }
+  if (customisable.empty()) {
+    customisable = fields.empty() ? data_controls(true) : fields;
+    for (const std::string* name : {&ok_control, &cancel_control, &help_control}) {
+      if (window().find(*name)) customisable.push_back(*name);
+    }
+  }
+  WindowManager::VerifyDeclaration();
 }
 
 ui::Control* FormManager::prompt_of(const std::string& control) {
@@ -108,7 +137,7 @@ ui::Control* FormManager::prompt_of(const std::string& control) {
 
 void FormManager::RegisterHistory() {
   window().add_alert(ui::kDittoKey);
-  history_ = history_fields.empty() ? data_controls() : history_fields;
+  history_ = history_fields.empty() ? data_controls(false) : history_fields;
   for (const auto& name : history_) window().at(name);
   history_copy(key(), table_);
 }
@@ -117,8 +146,12 @@ int FormManager::PrepareRecord() {
   // What a list primed is for an insert only.
   if (request() != kInsertRecord) take_insert_priming(table_);
   if (view_only()) {
+    const std::vector<std::string> lookups = lookup_buttons();
     for (auto& c : window().controls) {
       if (is_data_control(c.kind)) c.read_only = true;
+      for (const auto& b : lookups) {
+        if (ui::same_name(b, c.name)) c.read_only = true;
+      }
     }
     return kInitGoOn;
   }
@@ -132,6 +165,23 @@ bool FormManager::PrimeUpdate() {
     std::vector<std::pair<int, Value>> primed = take_insert_priming(table_);
     r.clear();
     for (const auto& [column, value] : primed) {
+      if (const std::string* s = std::get_if<std::string>(&value)) {
+        r.set(column, std::string_view(*s));
+      } else {
+        r.set(column, std::get<double>(value));
+      }
+    }
+    for (const auto& [column, field] : parent_keys) {
+      db::Record* parent = nullptr;
+      int source = -1;
+      resolve(field, parent, source);
+      if (parent->is_text(source)) {
+        r.set(column, parent->text(source));
+      } else {
+        r.set(column, parent->real(source));
+      }
+    }
+    for (const auto& [column, value] : initial_values) {
       if (const std::string* s = std::get_if<std::string>(&value)) {
         r.set(column, std::string_view(*s));
       } else {
@@ -162,32 +212,34 @@ void FormManager::PrimeFields() {
 
 int FormManager::CustomiseFields() {
   AccessServices& s = services();
-  const std::vector<std::string> names = fields.empty() ? data_controls() : fields;
+  const std::vector<std::string> names = fields.empty() ? data_controls(true) : fields;
   field_list_.clear();
   for (const auto& name : names) {
     field_list_.push_back(
         {text::cut(name, kListTextWidth), text::cut(table_.code, kListTextWidth)});
   }
   const std::string table_setting = s.table_setting(table_.code);
-  if (setting_char(table_setting, 20) == '1') return kInitShutByTable;
-  if (setting_char(table_setting, 18) != '1') return kInitGoOn;
-  const char by_group = setting_char(table_setting, 19);
+  if (setting_char(table_setting, settings::kTableShut) == '1') return kInitShutByTable;
+  if (setting_char(table_setting, settings::kTableFieldsCustomised) != '1') return kInitGoOn;
+  const char by_group = setting_char(table_setting, settings::kTableByGroup);
   const std::string group = by_group >= '1' && by_group <= '9' ? s.user_group() : std::string();
   for (const auto& name : names) {
     ui::Control& c = window().at(name);
     ui::Control* prompt = prompt_of(name);
     const std::string setting = s.field_setting(table_.code, name, group);
-    const std::string label(text::clip(setting_part(setting, 0, 20)));
+    const std::string label(
+        text::clip(setting_part(setting, settings::kFieldLabel, settings::kFieldLabelWidth)));
     if (!label.empty() && prompt) prompt->text = label;
-    if (request() == kChangeRecord && setting_char(setting, 24) == '1') c.disabled = true;
-    if (setting_char(setting, 23) == '1') {
+    auto on = [&](size_t flag) { return setting_char(setting, flag) == '1'; };
+    if (request() == kChangeRecord && on(settings::kFieldDisabledOnChange)) c.disabled = true;
+    if (on(settings::kFieldHidden)) {
       c.hidden = true;
       if (prompt) prompt->hidden = true;
-    } else if (setting_char(setting, 20) == '1') {
+    } else if (on(settings::kFieldDisabled)) {
       c.disabled = true;
-    } else if (setting_char(setting, 21) == '1') {
+    } else if (on(settings::kFieldNotRequired)) {
       c.required = false;
-    } else if (setting_char(setting, 22) == '1') {
+    } else if (on(settings::kFieldRequired)) {
       c.required = true;
     }
   }
@@ -196,8 +248,8 @@ int FormManager::CustomiseFields() {
 
 // ---- Life cycle
 
-uint8_t FormManager::Run() {
-  uint8_t response = WindowManager::Run();
+Response FormManager::Run() {
+  Response response = WindowManager::Run();
   if (request() == kViewRecord) return kRequestCancelled;
   return response;
 }
@@ -286,6 +338,11 @@ Level FormManager::TakeAccepted(ui::Event& e) {
       return Level::kNotify;
     }
     if (request() != kDeleteRecord && !required_filled()) return Level::kNotify;
+    if (request() != kDeleteRecord && lookup_pending()) {
+      // A code typed into a lookup's entry was not found and nothing was chosen for it.
+      window().focus = pending_lookup_entry();
+      return Level::kNotify;
+    }
     if (write()) {
       if (request() != kDeleteRecord) history_copy(key(), table_) = record();
       set_response(kRequestCompleted);

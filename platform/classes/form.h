@@ -19,6 +19,8 @@ namespace platform {
 
 class FormManager : public WindowManager {
  public:
+  // The window takes its title from the procedure.
+  FormManager(ProcedureId procedure, ui::Window window, const db::Table& table);
   FormManager(std::string key, ui::Window window, const db::Table& table);
 
   // ---- Declaration.
@@ -26,19 +28,28 @@ class FormManager : public WindowManager {
   // The table's company column, primed with the user's company in a new row; empty when the
   // table has none.
   std::string company_column;
-  // The data fields offered to the field customisation, in window order. Left empty: every
-  // data control bound to a field of the table.
+  // A new row's key columns taken from the rows its caller highlighted: (column of the
+  // form's table, field of a bound table), "CNSFTE" from "FTE:CNSFTE". Primed before the
+  // company.
+  std::vector<std::pair<std::string, std::string>> parent_keys;
+  // Values a new row starts with: (column, value), primed with the parent keys.
+  std::vector<std::pair<std::string, Value>> initial_values;
+  // The data fields offered to the field customisation, in window order. Left empty: the
+  // one-line entries bound to a field of the table.
   std::vector<std::string> fields;
   // The controls the ditto key restores. Left empty: every data control bound to a field of
   // the table.
   std::vector<std::string> history_fields;
   std::string ok_control = "?OK";
   std::string cancel_control = "?Cancel";
+  std::string help_control = "?Help";
+  // The controls offered to the control customisation (WindowManager::customisable) default
+  // to the fields, then OK, Cancel and Help.
 
   // ---- Life cycle and hooks.
 
   using WindowManager::Run;
-  uint8_t Run() override;
+  Response Run() override;
   void Ask() override;
   int Kill() override;
   Level TakeAccepted(ui::Event& event) override;
@@ -63,9 +74,11 @@ class FormManager : public WindowManager {
   void RegisterHistory() override;
   int PrepareRecord() override;
   int CustomiseFields() override;
+  void VerifyDeclaration() override;
 
  private:
-  std::vector<std::string> data_controls();
+  // The data controls (or only the one-line entries) bound to the table, in window order.
+  std::vector<std::string> data_controls(bool entries_only);
   ui::Control* prompt_of(const std::string& control);
   bool required_filled();
   bool write();
@@ -76,9 +89,14 @@ class FormManager : public WindowManager {
   std::optional<db::Record> saved_;  // the buffer as the caller left it
 };
 
-// A list primes a new row of its table before it calls the insert form (the columns of its
-// range); the form's priming takes them after clearing the row. Per thread.
-void prime_insert(const db::Table& table, std::vector<std::pair<int, Value>> values);
+// What a list hands the insert form it calls on the same thread: the values of the new row's
+// range columns (its parent's key among them). The form clears the row it inserts and then
+// primes it with them; a form opened for another request drops what was handed. Per thread.
+class InsertPriming {
+ public:
+  static void hand(const db::Table& table, std::vector<std::pair<int, Value>> values);
+  static std::vector<std::pair<int, Value>> take(const db::Table& table);
+};
 
 // The row this thread's form `key` last saved (blank before it saved any).
 db::Record& history_copy(const std::string& key, const db::Table& table);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/classes/browse.h"
+#include "platform/classes/fields.h"
 #include "platform/text/text.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
@@ -75,8 +76,8 @@ std::string HeaderSorter::order_element(char sign, const std::string& field,
   // text, and the server would refuse it.
   if (wrap) {
     const db::Table& t = list_.view().table();
-    auto colon = field.find(':');
-    int i = colon == std::string::npos ? -1 : t.column_index(text::upper(field.substr(colon + 1)));
+    std::optional<FieldRef> f = FieldRef::parse(field);
+    const int i = f ? f->index_in(t) : -1;
     wrap = i >= 0 && db::is_text_type(t.columns[static_cast<size_t>(i)].type);
   }
   return std::string(1, sign) + (wrap ? "UPPER(" + field + ")" : field);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/classes/fields.h"
 #include "platform/classes/translator.h"
 #include "platform/db/table.h"
 #include "platform/session/errors.h"
@@ -20,32 +21,19 @@ namespace {
 
 std::atomic<TranslatorClass*> g_translator{nullptr};
 
-// Texts handed to the framework are of fixed widths.
-constexpr int kListTextWidth = 41;
-
-bool is_data_control(ui::ControlKind k) {
-  return k == ui::ControlKind::kEntry || k == ui::ControlKind::kText ||
-         k == ui::ControlKind::kDropList || k == ui::ControlKind::kCheck ||
-         k == ui::ControlKind::kSpin;
-}
-
-bool shows_field(ui::ControlKind k) { return is_data_control(k) || k == ui::ControlKind::kString; }
-
 std::string trim_left(std::string s) {
   size_t i = s.find_first_not_of(' ');
   return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-// The picture a control without one reads and shows its field's values by.
-std::optional<text::Picture> default_picture(db::Type type) {
-  if (type == db::Type::Date) return text::Picture::parse("@d6");
-  if (type == db::Type::Time) return text::Picture::parse("@t4");
-  return std::nullopt;
-}
-
 }  // namespace
 
 void WindowManager::set_translator(TranslatorClass* translator) { g_translator.store(translator); }
+
+WindowManager::WindowManager(ProcedureId procedure, ui::Window window)
+    : key_(std::move(procedure.key)), declared_(std::move(window)) {
+  declared_.title = std::move(procedure.title);
+}
 
 WindowManager::WindowManager(std::string key, ui::Window window)
     : key_(std::move(key)), declared_(std::move(window)) {}
@@ -59,8 +47,43 @@ BrowseClass& WindowManager::add_list(const std::string& control, const db::Table
   return *lists_.back();
 }
 
-void WindowManager::add_call(int number, std::function<void()> procedure) {
-  calls_[number] = std::move(procedure);
+int WindowManager::add_call(std::function<void()> procedure) {
+  if (!procedure) throw std::logic_error("window " + key_ + " declares a call to no procedure");
+  calls_.push_back(std::move(procedure));
+  return static_cast<int>(calls_.size()) - 1;
+}
+
+void WindowManager::on_accepted(const std::string& control, std::function<void()> hook) {
+  accepted_hooks_.emplace_back(control, std::move(hook));
+}
+
+void WindowManager::on_pressed(const std::string& control, std::function<void()> hook) {
+  pressed_hooks_.emplace_back(control, std::move(hook));
+}
+
+void WindowManager::add_lookup(Lookup lookup) {
+  DeclaredLookup l{.lookup = std::move(lookup)};
+  l.call = add_call(l.lookup.selector);
+  lookups_.push_back(std::move(l));
+}
+
+void WindowManager::on_opened(std::function<void()> step) { opened_.push_back(std::move(step)); }
+
+std::vector<std::string> WindowManager::lookup_buttons() const {
+  std::vector<std::string> names;
+  for (const auto& l : lookups_) {
+    if (!l.lookup.button.empty()) names.push_back(l.lookup.button);
+  }
+  return names;
+}
+
+bool WindowManager::lookup_pending() const { return !pending_lookup_entry().empty(); }
+
+std::string WindowManager::pending_lookup_entry() const {
+  for (const auto& l : lookups_) {
+    if (l.pending) return l.lookup.entry;
+  }
+  return {};
 }
 
 void WindowManager::bind(const db::Table& table) {
@@ -79,12 +102,11 @@ void WindowManager::post_close() { post(ui::Event::close()); }
 AccessServices& WindowManager::services() const { return installed_access_services(); }
 
 bool WindowManager::resolve(const std::string& field, db::Record*& record, int& column) const {
-  auto colon = field.find(':');
-  if (colon == std::string::npos) return false;
-  const std::string code = text::upper(field.substr(0, colon));
+  std::optional<FieldRef> f = FieldRef::parse(field);
+  if (!f) return false;
   for (const db::Table* t : bound_) {
-    if (t->code != code) continue;
-    column = t->column_index(text::upper(field.substr(colon + 1)));
+    if (!f->of_table(*t)) continue;
+    column = f->index_in(*t);
     if (column < 0) return false;
     record = &db::buffer(*t);
     return true;
@@ -94,59 +116,115 @@ bool WindowManager::resolve(const std::string& field, db::Record*& record, int& 
 
 // ---- Life cycle
 
-uint8_t WindowManager::Run() {
+Response WindowManager::Run() {
   if (Init() == kInitGoOn) Ask();
   Kill();
   return response_;
 }
 
-uint8_t WindowManager::Run(int number, uint8_t request) {
+Response WindowManager::Call(int call, Request request) {
+  if (call < 0 || call >= static_cast<int>(calls_.size())) {
+    throw std::logic_error("window " + key_ + " declares no call " + std::to_string(call));
+  }
   if (rights_byte_ == 0) request = kViewRecord;
   if (request_ == kViewRecord) return kRequestCancelled;
-  auto it = calls_.find(number);
-  if (it == calls_.end()) {
-    throw std::logic_error("window " + key_ + " has no call number " + std::to_string(number));
-  }
   GlobalRequest() = request;
-  it->second();
-  return GlobalResponse();
+  calls_[static_cast<size_t>(call)]();
+  return static_cast<Response>(GlobalResponse());
 }
 
 int WindowManager::Init() {
-  // 1
+  // The procedure names itself to the error reporter and takes its request.
   if (ErrorClass* r = current_error_reporter()) r->set_procedure_name(key_);
-  request_ = GlobalRequest();
-  // 2
+  request_ = static_cast<Request>(GlobalRequest());
+  // The request variables are cleared for the procedures this one calls.
   GlobalRequest() = kNoRequest;
   GlobalResponse() = kNoResponse;
   translate_texts();
-  // 3
+  // Access check and rights byte; a refusal is silent.
   if (!check_access()) return kInitDenied;
-  // 4
+  // Everything the declaration names is found before anything uses it.
+  VerifyDeclaration();
+  // (form) The history copy behind the ditto key.
   RegisterHistory();
-  // 5
+  // The tables are opened; (list) each list on its data view.
   tables_opened_ = true;
   for (auto& l : lists_) l->init();
-  // 6
+  // (form) The record prepared for the request.
   if (int level = PrepareRecord(); level != kInitGoOn) return level;
-  // 7
+  // The window opens.
   open_.emplace(std::move(declared_));
   window().add_alert(ui::kAltF12);
   rights_on_buttons();
-  // 8
+  // Field customisation (forms) and control customisation (every window).
   if (int level = CustomiseFields(); level != kInitGoOn) {
     Kill();
     return level;
   }
   customise_controls();
   window().add_alert(ui::kAltF11);
-  // 9
+  // (list) Orders, locators and columns; the first rows read.
   for (auto& l : lists_) l->setup();
-  // 10
+  // Alert keys, (list) the rights on the list actions, and the sortable headers last.
   SetAlerts();
   rights_on_actions();
   for (auto& l : lists_) l->attach_sorter();
+  for (const auto& step : opened_) step();
+  if (redisplay_when_opened) Display();
   return kInitGoOn;
+}
+
+void WindowManager::require_control(const std::string& name, const std::string& what) const {
+  const ui::Window& w = open_ ? open_->window() : declared_;
+  if (!w.find(name)) {
+    throw std::logic_error("window " + key_ + ": " + what + " names the control " + name +
+                           ", which the window does not have");
+  }
+}
+
+void WindowManager::VerifyDeclaration() {
+  const ui::Window& w = open_ ? open_->window() : declared_;
+  // A control names a column of a table the window binds, or of a list's table (a locator).
+  auto known = [&](const std::string& field) {
+    std::optional<FieldRef> f = FieldRef::parse(field);
+    if (!f) return false;
+    for (const db::Table* t : bound_) {
+      if (f->of_table(*t)) return f->index_in(*t) >= 0;
+    }
+    for (const auto& l : lists_) {
+      if (f->of_table(l->table())) return f->index_in(l->table()) >= 0;
+    }
+    return false;
+  };
+  for (const auto& c : w.controls) {
+    if (c.field.empty() || !shows_field(c.kind)) continue;
+    if (!known(c.field)) {
+      throw std::logic_error("window " + key_ + ": control " + c.name + " is bound to " + c.field +
+                             ", which is no column of a table the window binds or lists");
+    }
+  }
+  for (const auto& l : lists_) l->verify();
+  for (const auto& name : customisable) require_control(name, "the customisation list");
+  for (const auto& [name, hook] : accepted_hooks_) require_control(name, "an accepted hook");
+  for (const auto& [name, hook] : pressed_hooks_) require_control(name, "a pressed hook");
+  for (const auto& d : lookups_) {
+    const Lookup& l = d.lookup;
+    require_control(l.entry, "a lookup");
+    if (!l.button.empty()) require_control(l.button, "the lookup of " + l.entry);
+    const db::Key* key = l.table ? l.table->find_key(l.key) : nullptr;
+    if (!key || key->columns.empty()) {
+      throw std::logic_error("window " + key_ + ": the lookup of " + l.entry + " reads by " +
+                             l.key + ", which is no key of its table");
+    }
+    for (const auto& [from, to] : l.copy) {
+      db::Record* record = nullptr;
+      int column = -1;
+      if (l.table->column_index(from) < 0 || !resolve(to, record, column)) {
+        throw std::logic_error("window " + key_ + ": the lookup of " + l.entry + " copies " + from +
+                               " into " + to + ", which are not both fields");
+      }
+    }
+  }
 }
 
 void WindowManager::Ask() {
@@ -221,14 +299,16 @@ void WindowManager::customise_controls() {
       if (is_data_control(c.kind) || c.kind == ui::ControlKind::kButton) names.push_back(c.name);
     }
   }
-  const bool has_settings = setting_char(s.procedure_setting(key_), 0) == '1';
+  const bool has_settings =
+      setting_char(s.procedure_setting(key_), settings::kProcedureCustomised) == '1';
   const std::string group = has_settings ? s.user_group() : std::string();
   for (const auto& name : names) {
     ui::Control& c = w.at(name);
     control_list_.push_back(text::cut(name, kListTextWidth));
     if (!has_settings) continue;
     const std::string setting = s.control_setting(key_, name, group);
-    const char kind = setting_char(setting, 0), letter = setting_char(setting, 1);
+    const char kind = setting_char(setting, settings::kControlKind);
+    const char letter = setting_char(setting, settings::kControlLetter);
     if (kind == '1') {
       if (text::upper(std::string(1, letter)) == "D") {
         c.disabled = true;
@@ -286,16 +366,102 @@ Level WindowManager::TakeEvent(ui::Event& e) {
 
 Level WindowManager::TakeAccepted(ui::Event& e) {
   if (e.kind == ui::EventKind::kAccept) {
-    if (ui::Control* c = window().find(e.control); c && !c->field.empty()) take_value(*c);
+    if (ui::Control* c = window().find(e.control); c && !c->field.empty()) {
+      if (!take_value(*c)) return Level::kNotify;
+    }
   }
   for (auto& l : lists_) {
     if (l->take_accepted(e)) return Level::kNotify;
+  }
+  if (take_lookup(e)) {
+    run_hooks(e.kind == ui::EventKind::kAccept ? accepted_hooks_ : pressed_hooks_, e);
+    return Level::kNotify;
   }
   if (e.kind == ui::EventKind::kPress && ui::same_name(e.control, close_control)) {
     post_close();
     return Level::kNotify;
   }
+  const auto& hooks = e.kind == ui::EventKind::kAccept ? accepted_hooks_ : pressed_hooks_;
+  for (const auto& [name, hook] : hooks) {
+    if (!ui::same_name(name, e.control)) continue;
+    run_hooks(hooks, e);
+    return Level::kNotify;
+  }
   return Level::kBenign;
+}
+
+void WindowManager::run_hooks(
+    const std::vector<std::pair<std::string, std::function<void()>>>& hooks, const ui::Event& e) {
+  for (const auto& [name, hook] : hooks) {
+    if (ui::same_name(name, e.control)) hook();
+  }
+}
+
+// ---- Lookups
+
+bool WindowManager::take_lookup(const ui::Event& e) {
+  for (size_t i = 0; i < lookups_.size(); ++i) {
+    const Lookup& l = lookups_[i].lookup;
+    if (e.kind == ui::EventKind::kAccept && ui::same_name(e.control, l.entry)) {
+      look_up(i, false);
+      return true;
+    }
+    if (e.kind == ui::EventKind::kPress && !l.button.empty() &&
+        ui::same_name(e.control, l.button)) {
+      look_up(i, true);
+      return true;
+    }
+  }
+  return false;
+}
+
+void WindowManager::look_up(size_t index, bool pressed) {
+  DeclaredLookup& d = lookups_[index];
+  const Lookup& l = d.lookup;
+  const db::Table& table = *l.table;
+  ui::Control& entry = window().at(l.entry);
+  const std::string code(text::clip(trim_left(entry.value)));
+  if (!pressed && code.empty()) {
+    d.pending = false;
+    return;
+  }
+  // The selector, as every lookup is called, finds the code typed in its table's buffer.
+  db::Record& buffer = db::buffer(table);
+  buffer.clear();
+  buffer.set(table.key(l.key).columns.front(), std::string_view(code));
+  if (!pressed && db::file(table).fetch(l.key) == db::Outcome::Done) {
+    copy_back(l);
+    d.pending = false;
+    return;
+  }
+  if (Call(d.call, kSelectRecord) == kRequestCompleted) {
+    copy_back(l);
+    d.pending = false;
+    return;
+  }
+  // Nothing chosen: the code typed stays for the user to correct.
+  if (!pressed) d.pending = true;
+  window().focus = entry.name;
+}
+
+void WindowManager::copy_back(const Lookup& l) {
+  const db::Table& table = *l.table;
+  const db::Record& chosen = db::buffer(table);
+  std::vector<std::pair<std::string, std::string>> copy = l.copy;
+  if (copy.empty()) copy.emplace_back(table.key(l.key).columns.front(), window().at(l.entry).field);
+  for (const auto& [from, to] : copy) {
+    db::Record* record = nullptr;
+    int column = -1;
+    if (!resolve(to, record, column)) continue;
+    const int source = table.column_index(from);
+    if (record->is_text(column)) {
+      record->set(column, chosen.as_string(source));
+    } else if (chosen.is_text(source)) {
+      record->set(column, std::strtod(std::string(chosen.text(source)).c_str(), nullptr));
+    } else {
+      record->set(column, chosen.real(source));
+    }
+  }
 }
 
 Level WindowManager::TakeWindowEvent(ui::Event& e) {

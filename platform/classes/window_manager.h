@@ -15,8 +15,10 @@
 
 #include "platform/classes/access.h"
 #include "platform/classes/browse.h"
+#include "platform/classes/procedure_id.h"
 #include "platform/db/record.h"
 #include "platform/db/schema.h"
+#include "platform/session/request.h"
 #include "platform/ui/open_window.h"
 #include "platform/ui/window.h"
 
@@ -28,6 +30,23 @@ class TranslatorClass;
 // (notify), or ended the window (fatal).
 enum class Level { kBenign, kNotify, kFatal };
 
+// A lookup on a form or list window: the code typed into `entry` is looked up in `table` by
+// `key`; when it is not there, or the user presses `button`, the selector runs on this thread
+// with the select request and the typed code in the table's buffer. The row it chooses (or
+// the row found) is copied back into the window's fields; a selector cancelled leaves the
+// focus on the entry, and a form cannot be completed while a code typed there is not found.
+// A blank entry is not looked up.
+struct Lookup {
+  std::string entry;   // "?HEV:CNSHETV"
+  std::string button;  // its "..." button ("?CallLookup"); empty for none
+  const db::Table* table = nullptr;
+  std::string key;  // "HETVLLAVE"; the code goes into its first column
+  std::function<void()> selector;
+  // (column of `table`, window's field) copied back; empty: the code's column into the
+  // entry's field.
+  std::vector<std::pair<std::string, std::string>> copy{};
+};
+
 // Init result levels: 0 the window runs; any other ends the procedure without running it.
 inline constexpr int kInitGoOn = 0;
 inline constexpr int kInitShutByTable = 2;   // the form's table setting shuts it
@@ -36,8 +55,10 @@ inline constexpr int kInitNotAvailable = 5;  // the record could not be read for
 
 class WindowManager {
  public:
-  // `key` is the procedure key ("Qxev:BrwFTE"); the request is taken from GlobalRequest by
+  // The window takes its title from the procedure; the request is taken from GlobalRequest by
   // Init.
+  WindowManager(ProcedureId procedure, ui::Window window);
+  // `key` is the procedure key ("Qxev:BrwFTE"); the window keeps its own title.
   WindowManager(std::string key, ui::Window window);
   virtual ~WindowManager();
   WindowManager(const WindowManager&) = delete;
@@ -47,8 +68,19 @@ class WindowManager {
 
   // A list of the window over the rows of `table`, shown in the list control `control`.
   BrowseClass& add_list(const std::string& control, const db::Table& table);
-  // The procedure that numbered call `number` runs on this thread (an update form, a lookup).
-  void add_call(int number, std::function<void()> procedure);
+  // A procedure the window calls on this thread (an update form, a selector); what is returned
+  // names it to Call. Lists and lookups declare their calls themselves.
+  int add_call(std::function<void()> procedure);
+  // What the user did with one control: a value accepted (after it went into the record), a
+  // button pressed. The hook runs after the window's own handling of the event.
+  void on_accepted(const std::string& control, std::function<void()> hook);
+  void on_pressed(const std::string& control, std::function<void()> hook);
+  // A lookup (see Lookup); its entry and button must be controls of the window.
+  void add_lookup(Lookup lookup);
+  // The procedure's own step at the end of Init, once the window is open and customised.
+  void on_opened(std::function<void()> step);
+  // The bound fields are shown again as soon as the window opens (after the opening steps).
+  bool redisplay_when_opened = false;
   // Controls bound to fields of `table` show this thread's record buffer of the table, and
   // what the user types into them goes into it.
   void bind(const db::Table& table);
@@ -64,12 +96,12 @@ class WindowManager {
 
   // GlobalResponse := Run(): Init; the event loop when Init returned 0; Kill. Returns the
   // response.
-  virtual uint8_t Run();
-  // Numbered call: the request passed on becomes 6 (view) when the rights byte is 0; a window
-  // opened to view returns 2 without calling. Otherwise GlobalRequest := request, the call
-  // runs on this thread, and what it left in GlobalResponse is returned. Throws
-  // std::logic_error for a number the window does not declare.
-  uint8_t Run(int number, uint8_t request);
+  virtual Response Run();
+  // Runs a called procedure: the request passed on becomes view when the rights byte is 0; a
+  // window opened to view returns cancelled without calling. Otherwise GlobalRequest :=
+  // request, the call runs on this thread, and what it left in GlobalResponse is returned.
+  // Throws std::logic_error for a call the window does not declare.
+  Response Call(int call, Request request);
 
   virtual int Init();
   virtual void Ask();
@@ -90,9 +122,9 @@ class WindowManager {
   // ---- State.
 
   const std::string& key() const { return key_; }
-  uint8_t request() const { return request_; }
-  uint8_t response() const { return response_; }
-  void set_response(uint8_t response) { response_ = response; }
+  Request request() const { return request_; }
+  Response response() const { return response_; }
+  void set_response(Response response) { response_ = response; }
   int rights_byte() const { return rights_byte_; }
   const AccessRights& rights() const { return rights_; }
   // The window: as declared until Init opens it, then as open.
@@ -102,6 +134,8 @@ class WindowManager {
   void post(ui::Event event);
   void post_close();
 
+  // The lookups' "..." buttons, in declaration order.
+  std::vector<std::string> lookup_buttons() const;
   // The lists in declaration order.
   const std::deque<std::unique_ptr<BrowseClass>>& lists() const { return lists_; }
   // The control list and the field list handed to the security definition.
@@ -111,17 +145,27 @@ class WindowManager {
   // The record buffer and column a bound field ("TABLE:COLUMN") names; false when the field
   // is not of a bound table.
   bool resolve(const std::string& field, db::Record*& record, int& column) const;
+  // Throws the error VerifyDeclaration throws for a control `what` names that does not exist.
+  void require_control(const std::string& name, const std::string& what) const;
+  // Whether a lookup's entry holds a code that was not found (a form refuses to complete).
+  bool lookup_pending() const;
 
   // The translator every window registers (process-wide); null for none.
   static void set_translator(TranslatorClass* translator);
 
  protected:
-  // Form steps of Init (forms override them): 4 history registration, 6 the record prepared
-  // for the request (a non-zero level ends Init), 8 the field customisation (level 2 shuts the
-  // window).
+  // Form steps of Init (forms override them): the history registration, the record prepared
+  // for the request (a non-zero level ends Init) and the field customisation (level 2 shuts
+  // the window).
   virtual void RegisterHistory() {}
   virtual int PrepareRecord() { return kInitGoOn; }
   virtual int CustomiseFields() { return kInitGoOn; }
+  // Everything the declaration names, resolved when the window opens: a bound field, list
+  // column or control that does not exist is a programming error, thrown there as a
+  // std::logic_error with its name. Forms add their own names.
+  virtual void VerifyDeclaration();
+  // The first control of the lookups still pending; empty when none.
+  std::string pending_lookup_entry() const;
 
   // A value typed into a control bound to a field: into the record. False, with a message to
   // the user, when the control's picture cannot read it.
@@ -134,6 +178,11 @@ class WindowManager {
 
  private:
   bool check_access();
+  void run_hooks(const std::vector<std::pair<std::string, std::function<void()>>>& hooks,
+                 const ui::Event& event);
+  bool take_lookup(const ui::Event& event);
+  void look_up(size_t lookup, bool pressed);
+  void copy_back(const Lookup& lookup);
   void rights_on_buttons();
   void customise_controls();
   void rights_on_actions();
@@ -144,14 +193,22 @@ class WindowManager {
   std::string key_;
   ui::Window declared_;
   std::optional<ui::OpenWindow> open_;
-  uint8_t request_ = 0;
-  uint8_t response_ = 2;
+  Request request_ = kNoRequest;
+  Response response_ = kRequestCancelled;
   AccessRights rights_{};
   int rights_byte_ = 0;
   bool tables_opened_ = false;
   bool killed_ = false;
   std::deque<std::unique_ptr<BrowseClass>> lists_;
-  std::map<int, std::function<void()>> calls_;
+  std::vector<std::function<void()>> calls_;
+  std::vector<std::pair<std::string, std::function<void()>>> accepted_hooks_, pressed_hooks_;
+  std::vector<std::function<void()>> opened_;
+  struct DeclaredLookup {
+    Lookup lookup;
+    int call = -1;
+    bool pending = false;  // a code typed into the entry was not found
+  };
+  std::vector<DeclaredLookup> lookups_;
   std::vector<const db::Table*> bound_;
   std::vector<std::string> control_list_;
 };

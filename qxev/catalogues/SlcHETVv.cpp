@@ -1,71 +1,28 @@
 // SlcHETVv: picks a valuation table (kind "V") and one of its levels; given a table code,
 // offers that table only (when it is a valuation table).
-#include "platform/classes/window_manager.h"
 #include "platform/session/request.h"
 #include "platform/text/text.h"
 #include "qxev/catalogues/catalogues.h"
-#include "qxev/catalogues/table_list.h"
+#include "qxev/catalogues/table_lists.h"
 #include "qxev/frame/exports.h"
-#include "qxev/frame/procedures.h"
-#include "suite/dictionary/dictionary.h"
 
 namespace qxev {
 
-namespace {
-
-namespace ui = platform::ui;
-using ui::ControlKind;
-
-ui::Window layout() {
-  ui::Window w{.title = "Tablas de Valoracion de Evaluaciones"};
-  add_table_list(w);
-  ui::Control levels{.name = "?LIST", .kind = ControlKind::kList};
-  levels.list.columns = {
-      {.heading = "Inferior",
-       .group = "Limites",
-       .picture = "@n7.2",
-       .field = "HETP:LIMITE_INF",
-       .width = 8},
-      {.heading = "Superior",
-       .group = "Limites",
-       .picture = "@n7.2",
-       .field = "HETP:LIMITE_SUP",
-       .width = 8},
-      {.heading = "Nivel", .picture = "@s20", .field = "HETP:NIVEL", .width = 20},
-      {.heading = "Nivel de Actuación", .picture = "@s100", .field = "HETP:NIV_ACT", .width = 40},
-      {.heading = "CNSHETV", .picture = "@s20", .field = "HETP:CNSHETV", .width = 20}};
-  levels.list.page = 5;
-  w.add(std::move(levels));
-  w.add({.name = "?Select:2", .kind = ControlKind::kButton, .text = "Seleccionar"});
-  w.add({.name = "?Close", .kind = ControlKind::kButton, .text = "Salir"});
-  w.add({.name = "?Help", .kind = ControlKind::kButton, .text = "Ayuda"});
-  return w;
-}
-
-}  // namespace
+QXEV_PROCEDURE(SlcHETVv);
 
 void SlcHETVv(const std::string& code) {
-  platform::WindowManager w(procedure_key("SlcHETVv"), layout());
-  auto& tables = w.add_list("?BROWSE:1", suite::table("HETV"));
-  tables.order({"HETVLLAVE", "?Tab:1", "?HETV:CNSHETV"})
-      .filter(
-          "TIPOESCALA", platform::Compare::kEqual, [] { return platform::Value("V"); }, true)
-      .select_button("?Select:2")
-      .sortable_headers();
+  platform::WindowManager w(this_procedure, table_window(TableWindow::kValuationSelector));
+  auto& tables = add_table_lists(w).tables;
+  tables.filter(
+      "TIPOESCALA", platform::Compare::kEqual, [] { return platform::Value("V"); }, true);
   // The code is fixed for the window's life, so a blank one simply adds no condition.
   const std::string wanted(platform::text::clip(code));
   if (!wanted.empty()) {
     tables.filter("CNSHETV", platform::Compare::kEqual,
                   [wanted] { return platform::Value(wanted); });
   }
-  w.add_list("?LIST", suite::table("HETP"))
-      .follow(tables)
-      .order({.key = "HETPLLAVE"})
-      .sortable_headers();
   w.customisable = {"?Select:2", "?HETV:CNSHETV", "?Close", "?Help"};
   platform::GlobalResponse() = w.Run();
 }
-
-QXEV_EXPORT("QXEV:SLCHETVV", Procedure1, SlcHETVv);
 
 }  // namespace qxev

@@ -1,5 +1,7 @@
 #include "qxev/frame/exports.h"
 
+#include <deque>
+
 #include "qxev/frame/module.h"
 #include "qxev/frame/procedures.h"
 
@@ -17,14 +19,21 @@ void init_entry(platform::ErrorClass* reporter, platform::INIClass* settings) {
 void kill_entry() { KILL(); }
 }  // namespace
 
-ExportRegistrar::ExportRegistrar(const char* name, suite::EntryKind kind, void* entry) {
-  table().push_back({name, kind, entry});
+ExportRegistrar::ExportRegistrar(std::string name, suite::EntryKind kind, void* entry) {
+  // The table hands out the names as C texts, which must live as long as the module.
+  static std::deque<std::string> names;
+  names.push_back(std::move(name));
+  table().push_back({names.back().c_str(), kind, entry});
 }
 
 const std::vector<suite::Export>& exports() { return table(); }
 
-QXEV_EXPORT("QXEV:INIT", Init, init_entry);
-QXEV_EXPORT("QXEV:KILL", Kill, kill_entry);
+const ExportRegistrar init_registrar{
+    "QXEV:INIT", suite::EntryKind::Init,
+    reinterpret_cast<void*>(static_cast<suite::InitEntry>(&init_entry))};
+const ExportRegistrar kill_registrar{
+    "QXEV:KILL", suite::EntryKind::Kill,
+    reinterpret_cast<void*>(static_cast<suite::KillEntry>(&kill_entry))};
 
 }  // namespace qxev
 

@@ -1,9 +1,12 @@
 #pragma once
-// The module's exported entries, by name. Each procedure's file registers its entry with one
-// of the macros below; the host reads the whole table through `qxev_exports`.
+// The module's exported entries, by name. Each procedure's file declares its procedure with
+// QXEV_PROCEDURE; the host reads the whole table through `qxev_exports`.
 #include <cstddef>
+#include <string>
+#include <type_traits>
 #include <vector>
 
+#include "qxev/frame/procedures.h"
 #include "suite/modules/registry.h"
 
 namespace qxev {
@@ -12,8 +15,26 @@ namespace qxev {
 const std::vector<suite::Export>& exports();
 
 struct ExportRegistrar {
-  ExportRegistrar(const char* name, suite::EntryKind kind, void* entry);
+  ExportRegistrar(std::string name, suite::EntryKind kind, void* entry);
 };
+
+// The signatures a procedure may have: no parameters, or one or two texts.
+template <class F>
+concept ProcedureSignature =
+    std::is_same_v<F, void()> || std::is_same_v<F, void(const std::string&)> ||
+    std::is_same_v<F, void(const std::string&, const std::string&)>;
+
+// The entry kind of a procedure, from its signature.
+template <ProcedureSignature F>
+consteval suite::EntryKind procedure_kind() {
+  if constexpr (std::is_same_v<F, void()>) {
+    return suite::EntryKind::Procedure;
+  } else if constexpr (std::is_same_v<F, void(const std::string&)>) {
+    return suite::EntryKind::Procedure1;
+  } else {
+    return suite::EntryKind::Procedure2;
+  }
+}
 
 }  // namespace qxev
 
@@ -25,6 +46,20 @@ extern "C" const suite::Export* qxev_exports(size_t* count);
 // window title. Only procedures that open a window are in it.
 extern "C" const char* const* qxev_menu(size_t* count);
 
-#define QXEV_EXPORT(exported_name, kind, function)                                  \
-  static const ::qxev::ExportRegistrar qxev_export_registrar_##function{           \
-      exported_name, ::suite::EntryKind::kind, reinterpret_cast<void*>(&function)}
+// Declares the procedure `function` (declared before, defined in the same file): it must have
+// a row in the procedure table, and it is exported under the row's name with the entry kind
+// its signature gives; another signature does not compile. In the file, `this_procedure` is
+// the row, whose key and title the procedure's window takes.
+#define QXEV_PROCEDURE(function)                                                                 \
+  static_assert(::qxev::find_procedure(#function) != nullptr,                                    \
+                #function " has no row in the procedure table (qxev/frame/procedures.h)");       \
+  static_assert(::qxev::ProcedureSignature<decltype(function)>,                                  \
+                #function " must take no parameters, or one or two texts (const std::string&)"); \
+  namespace {                                                                                    \
+  [[maybe_unused]] constexpr const ::qxev::ProcedureInfo& this_procedure =                       \
+      *::qxev::find_procedure(#function);                                                        \
+  const ::qxev::ExportRegistrar qxev_export_registrar{                                           \
+      this_procedure.exported_name(), ::qxev::procedure_kind<decltype(function)>(),              \
+      reinterpret_cast<void*>(&function)};                                                       \
+  }                                                                                              \
+  static_assert(true)

@@ -102,6 +102,6 @@ void O_CALCCALIFICACION(const std::string& mode_argument) {
   if (log.exists()) open_document(log.path());
 }
 
-QXEV_EXPORT("O_CALCCALIFICACION", Procedure1, O_CALCCALIFICACION);
+QXEV_PROCEDURE(O_CALCCALIFICACION);
 
 }  // namespace qxev

@@ -36,26 +36,43 @@ std::vector<Export> ProcedureRegistry::all() const {
   return v;
 }
 
-bool ProcedureRegistry::call(const std::string& name) const {
-  const Export* e = find(name);
-  if (!e || e->kind != EntryKind::Procedure) return false;
-  reinterpret_cast<ProcedureEntry>(e->entry)();
-  return true;
+int text_count(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::Procedure:
+      return 0;
+    case EntryKind::Procedure1:
+      return 1;
+    case EntryKind::Procedure2:
+      return 2;
+    case EntryKind::Init:
+    case EntryKind::Kill:
+      break;
+  }
+  return -1;
 }
 
-bool ProcedureRegistry::call(const std::string& name, const std::string& a) const {
-  const Export* e = find(name);
-  if (!e || e->kind != EntryKind::Procedure1) return false;
-  reinterpret_cast<Procedure1Entry>(e->entry)(a);
-  return true;
+bool start_entry(const Export& e, const std::vector<std::string>& texts) {
+  if (text_count(e.kind) != static_cast<int>(texts.size())) return false;
+  switch (e.kind) {
+    case EntryKind::Procedure:
+      reinterpret_cast<ProcedureEntry>(e.entry)();
+      return true;
+    case EntryKind::Procedure1:
+      reinterpret_cast<Procedure1Entry>(e.entry)(texts[0]);
+      return true;
+    case EntryKind::Procedure2:
+      reinterpret_cast<Procedure2Entry>(e.entry)(texts[0], texts[1]);
+      return true;
+    case EntryKind::Init:
+    case EntryKind::Kill:
+      break;
+  }
+  return false;
 }
 
-bool ProcedureRegistry::call(const std::string& name, const std::string& a,
-                             const std::string& b) const {
+bool ProcedureRegistry::call(const std::string& name, const std::vector<std::string>& texts) const {
   const Export* e = find(name);
-  if (!e || e->kind != EntryKind::Procedure2) return false;
-  reinterpret_cast<Procedure2Entry>(e->entry)(a, b);
-  return true;
+  return e && start_entry(*e, texts);
 }
 
 bool ProcedureRegistry::call_init(const std::string& name, platform::ErrorClass* reporter,

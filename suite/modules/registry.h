@@ -34,6 +34,14 @@ struct Export {
   void* entry;
 };
 
+// The number of texts a procedure of the kind takes; -1 for a module's init and kill.
+int text_count(EntryKind kind);
+
+// Runs a procedure entry on the calling thread with its texts. False, calling nothing, when
+// the entry is not a procedure or takes another number of texts. The host, the registry and
+// the tests start every procedure through it.
+bool start_entry(const Export& entry, const std::vector<std::string>& texts);
+
 class ProcedureRegistry {
  public:
   static ProcedureRegistry& instance();
@@ -44,11 +52,13 @@ class ProcedureRegistry {
   const Export* find(const std::string& name) const;  // null when unknown
   std::vector<Export> all() const;
 
-  // Calls a registered procedure on the calling thread. False when the name is unknown or
-  // has another shape.
-  bool call(const std::string& name) const;
-  bool call(const std::string& name, const std::string& a) const;
-  bool call(const std::string& name, const std::string& a, const std::string& b) const;
+  // Calls a registered procedure on the calling thread (start_entry). False when the name is
+  // unknown or takes another number of texts.
+  bool call(const std::string& name, const std::vector<std::string>& texts) const;
+  bool call(const std::string& name) const { return call(name, std::vector<std::string>{}); }
+  bool call(const std::string& name, const std::string& a) const {
+    return call(name, std::vector<std::string>{a});
+  }
   bool call_init(const std::string& name, platform::ErrorClass* reporter,
                  platform::INIClass* settings) const;
   bool call_kill(const std::string& name) const;

@@ -128,8 +128,7 @@ void BrwBench() {
   w.add_list("?BROWSE:1", suite::table("FTE"))
       .order({"FTELLAVE", "?Tab:1", "?FTE:CNSFTE"})
       .order({"FTELLAVE1", "?Tab:2", "?FTE:DESCRIPCION"})
-      .buttons("?Insert", "?Change", "?Delete", 1);
-  w.add_call(1, [] {});
+      .buttons("?Insert", "?Change", "?Delete", [] {});
   platform::GlobalResponse() = w.Run();
 }
 

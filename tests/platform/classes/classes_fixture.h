@@ -266,47 +266,30 @@ inline void SlcLookup(Calls& calls) {
   platform::GlobalResponse() = platform::kRequestCancelled;
 }
 
-// An extra step of the list window: "?Buscar" calls the lookup for selection.
-class FactorsWindow final : public platform::WindowManager {
- public:
-  using WindowManager::WindowManager;
-  platform::Level TakeAccepted(ui::Event& e) override {
-    platform::Level level = WindowManager::TakeAccepted(e);
-    if (level != platform::Level::kBenign) return level;
-    if (e.kind == ui::EventKind::kPress && ui::same_name(e.control, "?Buscar")) {
-      lookups.push_back(Run(4, platform::kSelectRecord));
-      return platform::Level::kNotify;
-    }
-    return level;
-  }
-  std::vector<int> lookups;
-};
-
-// The list window, declared as a procedure would declare it.
+// The list window, declared as a procedure would declare it; its own step: "?Buscar" calls
+// the lookup for selection.
 inline void BrwFactores(Calls& calls) {
   ui::Window window = factors_window();
   window.add(button("?Buscar", "B&uscar"));
-  FactorsWindow w("Prueba:BrwFactores", std::move(window));
+  platform::WindowManager w("Prueba:BrwFactores", std::move(window));
+  const int lookup = w.add_call([&] { SlcLookup(calls); });
+  w.on_pressed("?Buscar", [&w, lookup] { w.Call(lookup, platform::kSelectRecord); });
   auto& factors = w.add_list("?BROWSE:1", suite::table("FTE"));
   factors.order({"FTELLAVE", "?Tab:1", "?FTE:CNSFTE"})
       .order({"FTELLAVE1", "?Tab:2", "?FTE:DESCRIPCION"})
-      .buttons("?Insert", "?Change", "?Delete", 1)
+      .buttons("?Insert", "?Change", "?Delete", [&] { FrmFactor(calls); })
       .select_button("?Select:2")
       .sortable_headers();
   auto& questions = w.add_list("?LIST", suite::table("FTEG"));
   questions.follow(factors)
       .order({.key = "FTEGLLAVE"})
       .compute(3, level_of)
-      .buttons("?Insert:2", "?Change:2", "?Delete:2", 2)
+      .buttons("?Insert:2", "?Change:2", "?Delete:2", [&] { FrmPregunta(calls); })
       .sortable_headers();
   w.add_list("?LIST:2", suite::table("FTEV"))
       .follow(questions)
       .order({.key = "FTEVLLAVE"})
-      .buttons("?Insert:3", "?Change:3", "?Delete:3", 3);
-  w.add_call(1, [&] { FrmFactor(calls); });
-  w.add_call(2, [&] { FrmPregunta(calls); });
-  w.add_call(3, [&] { FrmValor(calls); });
-  w.add_call(4, [&] { SlcLookup(calls); });
+      .buttons("?Insert:3", "?Change:3", "?Delete:3", [&] { FrmValor(calls); });
   w.customisable = {"?Select:2",        "?FTE:CNSFTE", "?Insert",   "?Change",   "?Delete",
                     "?FTE:DESCRIPCION", "?Close",      "?Help",     "?Insert:2", "?Change:2",
                     "?Delete:2",        "?Insert:3",   "?Change:3", "?Delete:3"};

@@ -58,18 +58,15 @@ class CatalogueTest : public classestest::WindowTest {
             const std::string* text = nullptr) {
     const suite::Export* e = module_->find("QXEV:" + platform::text::upper(name));
     if (!e) throw std::logic_error("the module exports no " + name);
-    const std::string argument = text ? *text : std::string();
-    const bool one_text = e->kind == suite::EntryKind::Procedure1;
-    void* entry = e->entry;
+    // A procedure that takes a text gets the one given, or a blank one; the others none.
+    std::vector<std::string> texts;
+    if (suite::text_count(e->kind) == 1) texts.push_back(text ? *text : std::string());
+    const suite::Export entry = *e;
     const int stack = d.start(
-        [this, request, entry, one_text, argument] {
+        [this, request, entry, texts] {
           if (before) before();
           platform::GlobalRequest() = request;
-          if (one_text) {
-            reinterpret_cast<suite::Procedure1Entry>(entry)(argument);
-          } else {
-            reinterpret_cast<suite::ProcedureEntry>(entry)();
-          }
+          if (!suite::start_entry(entry, texts)) throw std::logic_error("not started");
           response = platform::GlobalResponse();
           calls.log.add("ended " + std::to_string(response.load()));
           classestest::log_buffers(calls);
