@@ -81,7 +81,8 @@ class BrowseClass {
   // The list control in the window.
   ui::Control& list_control() const;
 
-  // The actions behind the update buttons; the user's rights switch them off (Init step 10).
+  // The actions behind the update buttons; the user's rights switch them off when the
+  // window opens.
   bool insert_action = true;
   bool change_action = true;
   bool delete_action = true;

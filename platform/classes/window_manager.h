@@ -114,7 +114,7 @@ class WindowManager {
   virtual Level TakeAccepted(ui::Event& event);
   virtual Level TakeWindowEvent(ui::Event& event);
   virtual Level TakeFieldEvent(ui::Event& event);
-  // Sets the window's alert keys (Init step 10).
+  // Sets the window's own alert keys, once it is open and customised.
   virtual void SetAlerts() {}
   // Shows the bound record buffers in their controls (after every event).
   virtual void Display();

@@ -63,6 +63,8 @@ void O_CALCCALIFICACION(const std::string& mode_argument) {
 
   scoring::CalcLog log(scoring::log_path());
   log.reset();
+  // The log's lines are spelled as the calculation's documents spell them, odd capitals and
+  // blanks included ("O_calificacion", "De la Empresa"): whoever reads the log compares them so.
   log.write("-------- Para El Calculo de Calificaciones - Proceso O_calificacion por tipo " +
             std::string(clip(mode_argument)) + " " + dotted_date(platform::text::today()));
   log.write("        El Usuario " + suite::glo().USUARIO + " De la Empresa " +
