@@ -62,8 +62,8 @@ std::unique_ptr<RowSink> sqlite_row_loader(soci::session& sql, const TempTable& 
     names += (names.empty() ? "" : ", ") + c->name;
     marks += marks.empty() ? "?" : ", ?";
   }
-  return std::make_unique<Stepper>(connection(sql),
-                                   "INSERT INTO " + t.name + " (" + names + ") VALUES (" + marks + ")");
+  return std::make_unique<Stepper>(
+      connection(sql), "INSERT INTO " + t.name + " (" + names + ") VALUES (" + marks + ")");
 }
 
 std::unique_ptr<RowSink> sqlite_keyed_updater(soci::session& sql, const Table& t,

@@ -97,6 +97,8 @@ struct Outcome {
   double weight = 0, per_question = 0, per_competency = 0, score = 0;
 };
 
+using Outcomes = std::unordered_map<Combination, Outcome, CombinationHash>;
+
 const char* kCombinations = "qx_calc_direct";
 const char* kLogged = "qx_calc_logged";
 
@@ -107,6 +109,78 @@ void run_or_halt(platform::db::Database& db, const std::string& text,
   platform::db::execute_or_halt(q);
 }
 
+// The lines the log names, one by one in the calculation's order, with what the steps made of
+// their combination; `also` narrows them down. The reader is gone when this returns, so that
+// the tables it read can be dropped.
+void name_lines(Rating& r, const Outcomes& outcomes, const std::string& also) {
+  Codes& codes = r.codes;
+  LineReader reader(r.db, r.selection, codes, also);
+  EmployeeLines employee;
+  while (reader.next(employee)) {
+    for (const Line& line : employee.lines) {
+      const Outcome& o = outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
+      const std::string& habilidad = codes.text(line.habilidad);
+      const std::string& oficio = codes.text(line.oficio);
+      if (o.gap == Gap::Unanswered) {
+        r.log.write(" Pregunta " + std::string(platform::text::clip(codes.text(line.codpregunta))) +
+                    " No evaluada Para el Empleado " +
+                    std::string(platform::text::clip(employee.empleado)) + " Atencion Revise ");
+        continue;
+      }
+      if (r.detail) {
+        r.log.write(" ");
+        r.log.write(r.catalog.levels_description(line.cnshetv));
+      }
+      if (o.gap == Gap::NoLevels) {
+        r.log.write(
+            " antes Numero de Escalas de Calificacion son menores o iguales a Cero Atencion "
+            "Revise HETP");
+        continue;
+      }
+      const Shares& s = *o.shares;
+      if (r.detail) {
+        r.log.write(" Numero de Escalas " + log_count(o.levels) + " HEVM:HABILIDAD " + habilidad);
+        r.log.write(r.catalog.questions_description(line.oficio));
+        r.log.write(" Nro de Preguntas " + log_count(s.question_count) + " HEMV:HABILIDAD " +
+                    habilidad + " HAB:HABILIDAD " + s.after_questions.habilidad + " HAB:TIPOCOMP " +
+                    s.after_questions.tipocomp);
+        r.log.write(r.catalog.competencies_description(line.oficio));
+      }
+      switch (o.gap) {
+        case Gap::NoQuestions:
+          r.log.write(
+              "Numero de Preguntas son menores o iguales a Cero Atencion Revise OHAV  Para el "
+              "Oficio " +
+              oficio);
+          continue;
+        case Gap::NoWeight:
+          r.log.write("Ponderador No definido o igual a Cero Atencion Revise OHA  Para el Oficio " +
+                      oficio);
+          continue;
+        case Gap::NoCompetencies:
+          r.log.write(
+              "Numero de Competencias son menores o iguales a Cero Atencion Revise OHA  Para "
+              "el Oficio " +
+              oficio);
+          continue;
+        default:
+          break;
+      }
+      if (r.detail) {
+        r.log.write(" Nro de compretenciAS " + log_count(s.competency_count) + " HEMV:HABILIDAD " +
+                    habilidad + " HAB:TIPOCOMP " + s.after_competencies.tipocomp + " pONDERADOR$ " +
+                    log_number(o.weight));
+        r.log.write(" Calificacion$ " + log_number(o.score) + " pONDERADOR$ " +
+                    log_number(o.weight) + " NROPREGUNTAS# " + log_count(s.question_count) +
+                    " NROCOMPETENCIAS# " + log_count(s.competency_count) + " FACTOR$ " +
+                    log_number(o.per_question) + " NROESCALAS# " + log_count(o.levels) +
+                    " MEVM:HABILIDAD " + habilidad);
+        r.log.write(" ");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void rate_direct(Rating& r) {
@@ -115,12 +189,13 @@ void rate_direct(Rating& r) {
   const auto& hevm = suite::table("HEVM");
 
   // Every combination the selected lines hold, with what the steps make of it.
-  std::unordered_map<Combination, Outcome, CombinationHash> outcomes;
+  Outcomes outcomes;
   std::unordered_map<uint64_t, Shares> shares;
   std::vector<Combination> order;  // as the database gave them
   {
-    const std::string text = "SELECT DISTINCT OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM HEVM WHERE " +
-                             r.selection.condition();
+    const std::string text =
+        "SELECT DISTINCT OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM HEVM WHERE " +
+        r.selection.condition();
     platform::db::Query q(db, text);
     for (const auto& v : r.selection.values()) q.bind(v);
     platform::db::each_or_halt(q, [&](const soci::row& row) {
@@ -190,73 +265,7 @@ void rate_direct(Rating& r) {
              "AND g.HABILIDAD = HEVM.HABILIDAD AND g.CNSHETV = HEVM.CNSHETV AND g.LIMITE_INF = " +
              "HEVM.LIMITE_INF)";
     }
-    LineReader reader(db, r.selection, codes, also);
-    EmployeeLines employee;
-    while (reader.next(employee)) {
-      for (const Line& line : employee.lines) {
-        const Outcome& o = outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
-        const std::string& habilidad = codes.text(line.habilidad);
-        const std::string& oficio = codes.text(line.oficio);
-        if (o.gap == Gap::Unanswered) {
-          r.log.write(" Pregunta " +
-                      std::string(platform::text::clip(codes.text(line.codpregunta))) +
-                      " No evaluada Para el Empleado " +
-                      std::string(platform::text::clip(employee.empleado)) + " Atencion Revise ");
-          continue;
-        }
-        if (r.detail) {
-          r.log.write(" ");
-          r.log.write(r.catalog.levels_description(line.cnshetv));
-        }
-        if (o.gap == Gap::NoLevels) {
-          r.log.write(
-              " antes Numero de Escalas de Calificacion son menores o iguales a Cero Atencion "
-              "Revise HETP");
-          continue;
-        }
-        const Shares& s = *o.shares;
-        if (r.detail) {
-          r.log.write(" Numero de Escalas " + log_count(o.levels) + " HEVM:HABILIDAD " + habilidad);
-          r.log.write(r.catalog.questions_description(line.oficio));
-          r.log.write(" Nro de Preguntas " + log_count(s.question_count) + " HEMV:HABILIDAD " +
-                      habilidad + " HAB:HABILIDAD " + s.after_questions.habilidad +
-                      " HAB:TIPOCOMP " + s.after_questions.tipocomp);
-          r.log.write(r.catalog.competencies_description(line.oficio));
-        }
-        switch (o.gap) {
-          case Gap::NoQuestions:
-            r.log.write(
-                "Numero de Preguntas son menores o iguales a Cero Atencion Revise OHAV  Para el "
-                "Oficio " +
-                oficio);
-            continue;
-          case Gap::NoWeight:
-            r.log.write(
-                "Ponderador No definido o igual a Cero Atencion Revise OHA  Para el Oficio " +
-                oficio);
-            continue;
-          case Gap::NoCompetencies:
-            r.log.write(
-                "Numero de Competencias son menores o iguales a Cero Atencion Revise OHA  Para "
-                "el Oficio " +
-                oficio);
-            continue;
-          default:
-            break;
-        }
-        if (r.detail) {
-          r.log.write(" Nro de compretenciAS " + log_count(s.competency_count) +
-                      " HEMV:HABILIDAD " + habilidad + " HAB:TIPOCOMP " +
-                      s.after_competencies.tipocomp + " pONDERADOR$ " + log_number(o.weight));
-          r.log.write(" Calificacion$ " + log_number(o.score) + " pONDERADOR$ " +
-                      log_number(o.weight) + " NROPREGUNTAS# " + log_count(s.question_count) +
-                      " NROCOMPETENCIAS# " + log_count(s.competency_count) + " FACTOR$ " +
-                      log_number(o.per_question) + " NROESCALAS# " + log_count(o.levels) +
-                      " MEVM:HABILIDAD " + habilidad);
-          r.log.write(" ");
-        }
-      }
-    }
+    name_lines(r, outcomes, also);
     if (!r.detail) run_or_halt(db, std::string("DROP TABLE ") + kLogged);
   }
 

@@ -84,7 +84,7 @@ struct LineReader::Chunk {
   std::vector<double> limite;
   size_t rows = 0, at = 0;
   bool started = false, more = true;
-  std::vector<std::string> values;   // the selection's
+  std::vector<std::string> values;  // the selection's
   std::string after_empleado, after_cnshevm;
   std::unique_ptr<soci::statement> first, later;
   std::string first_text, later_text;
@@ -146,10 +146,14 @@ bool LineReader::fetch() {
     platform::db::halt_rejected(platform::db::refusal_error_text(e), *text,
                                 platform::db::refusal_source_text(db_, e));
   }
-  c.started = true;
   c.rows = c.empleado.size();
   c.at = 0;
   c.more = c.rows == kChunkRows;
+  // A statement left part read keeps its tables in use (SQLite will not drop a table a
+  // statement still reads): each is let go as soon as it has done its part.
+  if (!c.started) c.first.reset();
+  if (!c.more) c.later.reset();
+  c.started = true;
   if (c.rows > 0) {
     c.after_empleado = c.empleado[c.rows - 1];
     c.after_cnshevm = c.cnshevm[c.rows - 1];

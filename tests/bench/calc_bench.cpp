@@ -121,8 +121,7 @@ struct Run {
 Run calc_run(qxtest::TestDatabase& tdb) {
   settle(tdb);
   const std::string program = program_path();
-  std::vector<std::string> args = {program, "calc", "--db", tdb.url(), "--evaluation",
-                                   kEvaluation};
+  std::vector<std::string> args = {program, "calc", "--db", tdb.url(), "--evaluation", kEvaluation};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -148,8 +147,7 @@ Run calc_run(qxtest::TestDatabase& tdb) {
     if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
   });
   posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("qxev calc failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("qxev calc failed");
   run.rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   for (const auto& f : std::filesystem::directory_iterator(g_dir)) {
     if (f.path().filename().string().rfind("qxev-calificacion-", 0) != 0) continue;
@@ -260,10 +258,11 @@ void run_backend(const std::string& backend, const std::vector<long>& sizes,
       suite::set_variable("HEVem:ClcCalifDebug", "1");
       floor_seconds(tdb);
       const Run detail = calc_run(tdb);
-      std::printf("# %s %s lines=%ld with the detail log: calc %.3f s (%.2f us/line), log %.1f "
-                  "MB, peak rss %.1f MB\n",
-                  backend.c_str(), name.c_str(), made, detail.seconds, detail.seconds * per,
-                  static_cast<double>(detail.log_bytes) / 1e6, detail.rss_mb);
+      std::printf(
+          "# %s %s lines=%ld with the detail log: calc %.3f s (%.2f us/line), log %.1f "
+          "MB, peak rss %.1f MB\n",
+          backend.c_str(), name.c_str(), made, detail.seconds, detail.seconds * per,
+          static_cast<double>(detail.log_bytes) / 1e6, detail.rss_mb);
       std::fflush(stdout);
       results.push_back({backend, name, made, c, s, f, rss});
     }
@@ -314,8 +313,8 @@ int main(int argc, char** argv) {
     std::printf(
         "calc %s %s lines=%ld seconds=%.3f sql_seconds=%.3f floor_seconds=%.3f ratio_sql=%.2f "
         "ratio_floor=%.2f rss_mb=%.1f\n",
-        r.backend.c_str(), r.method.c_str(), r.lines, r.seconds, r.sql, r.floor,
-        r.seconds / r.sql, r.seconds / r.floor, r.rss_mb);
+        r.backend.c_str(), r.method.c_str(), r.lines, r.seconds, r.sql, r.floor, r.seconds / r.sql,
+        r.seconds / r.floor, r.rss_mb);
   std::error_code ec;
   std::filesystem::remove_all(g_dir, ec);
   return rc;

@@ -1,7 +1,5 @@
 // Bulk rows through the dialect: a loader into a temporary table and an update by key, on the
 // back end of the test run. Values must arrive exactly as fed, whatever their characters.
-#include "platform/db/row_sink.h"
-
 #include <gtest/gtest.h>
 #include <soci/soci.h>
 
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/dialect.h"
+#include "platform/db/row_sink.h"
 #include "platform/db/statement.h"
 #include "tests/support/testdb.h"
 
@@ -58,8 +57,8 @@ class RowSinkTest : public ::testing::Test {
 
   std::vector<Row> rows(const std::string& table) {
     std::vector<Row> out;
-    platform::db::Query q(db(), "SELECT GRUPO, CODIGO, VALOR, OTRO FROM " + table +
-                                    " ORDER BY GRUPO, CODIGO");
+    platform::db::Query q(
+        db(), "SELECT GRUPO, CODIGO, VALOR, OTRO FROM " + table + " ORDER BY GRUPO, CODIGO");
     q.each([&](const soci::row& r) {
       out.push_back({platform::db::row_text(r, 0), platform::db::row_text(r, 1),
                      platform::db::row_number(r, 2), platform::db::row_number(r, 3)});
@@ -143,8 +142,7 @@ TEST_F(RowSinkTest, ALoaderFillsATemporaryTableOverSeveralSends) {
   EXPECT_EQ(sink->finish(), n);
   EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM qx_test_rows"), n);
   EXPECT_EQ(tdb.scalar("SELECT SUM(VALOR) FROM qx_test_rows"), (n - 1) * n / 16.0);
-  EXPECT_EQ(tdb.scalar("SELECT VALOR FROM qx_test_rows WHERE CODIGO = 'fila 39999'"),
-            39999 / 8.0);
+  EXPECT_EQ(tdb.scalar("SELECT VALOR FROM qx_test_rows WHERE CODIGO = 'fila 39999'"), 39999 / 8.0);
   platform::db::Query(db(), "DROP TABLE qx_test_rows").execute();
   t.commit();
 }

@@ -3,6 +3,7 @@
 // many it does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,9 +23,9 @@ class CalcStream : public qxtest::CalcTest {
     evaluation("EV");
   }
 
-  // `employees` employees of three C1 lines each (one group per employee), answers 1 to 5 in
-  // turn, written in one statement.
-  void many_lines(int employees) {
+  // `employees` employees of three C1 lines each (one group per employee) on the rating table
+  // `tabla`, answers 1 to 5 in turn, written in one statement.
+  void many_lines(int employees, const std::string& tabla = "T5") {
     auto& db = tdb.db();
     const auto& hevm = suite::table("HEVM");
     std::vector<platform::db::BulkColumn> cols;
@@ -36,8 +37,15 @@ class CalcStream : public qxtest::CalcTest {
     }
     for (int e = 0; e < employees; ++e) {
       for (int q = 0; q < 3; ++q) {
-        const std::string texts[] = {"EV", "E" + std::to_string(100000 + e), "L" + std::to_string(q),
-                                     "C",  "J1", "C1", q == 1 ? "Q2" : "Q1", "T5", "V1"};
+        const std::string texts[] = {"EV",
+                                     "E" + std::to_string(100000 + e),
+                                     "L" + std::to_string(q),
+                                     "C",
+                                     "J1",
+                                     "C1",
+                                     q == 1 ? "Q2" : "Q1",
+                                     tabla,
+                                     "V1"};
         for (int i = 0; i < 9; ++i) cols[static_cast<size_t>(i)].texts.push_back(texts[i]);
         cols[9].numbers.push_back(1 + (e * 3 + q) % 5);
         cols[10].numbers.push_back(qxtest::kUntouched);
@@ -87,6 +95,24 @@ TEST_F(CalcStream, AnEmployeeWhoseLinesComeInTwoReadsIsRatedAsOne) {
   }
 }
 
+// More lines with a gap than one read takes: each is named, and the reads are done with
+// before the calculation drops what it kept to find them.
+TEST_F(CalcStream, ManyLinesWithAGapAreEachNamed) {
+  const int employees = 5000;
+  many_lines(employees, "TVACIA");
+  method("DI");
+  calculate("G", "EV");
+  const auto body = log_body();
+  EXPECT_EQ(body.size(), static_cast<size_t>(employees * 3));
+  EXPECT_EQ(std::count(body.begin(), body.end(),
+                       " antes Numero de Escalas de Calificacion son menores o iguales a Cero "
+                       "Atencion Revise HETP"),
+            employees * 3);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM HEVM WHERE CNSHEV = 'EV' AND PUNTAJE = 0 AND "
+                       "PONDERADOR = 0"),
+            employees * 3);
+}
+
 // "E1" and "e1" are one employee to the groups; "E2" comes between them in key order.
 TEST_F(CalcStream, EmployeesWhoseCodesUpperCaseAlikeShareTheirGroups) {
   for (bool with_detail : {false, true}) {
@@ -112,7 +138,8 @@ TEST_F(CalcStream, EmployeesWhoseCodesUpperCaseAlikeShareTheirGroups) {
     int scored = 0;
     for (const auto& l : log_body()) {
       auto at = l.find("QHEVM:OBTENIDO ");
-      if (at != std::string::npos) sums.push_back(l.substr(at + 15, l.find(' ', at + 15) - at - 15));
+      if (at != std::string::npos)
+        sums.push_back(l.substr(at + 15, l.find(' ', at + 15) - at - 15));
       if (l.find("HEVM:PUNTAJE") != std::string::npos) ++scored;
     }
     EXPECT_EQ(sums, (std::vector<std::string>{"3", "4", "8"}));
