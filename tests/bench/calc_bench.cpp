@@ -117,15 +117,39 @@ struct Run {
   uintmax_t log_bytes = 0;
 };
 
+// A process's peak resident set counts the memory of the process it was started from until it
+// starts its program, so a child of the benchmark would report the benchmark's memory too. The
+// benchmark starts itself afresh as a small measurer, which starts the command, waits for it
+// and prints its wall time and peak resident set.
+int measure(char** command) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) return 2;
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 1);
+    execv(command[0], command);
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return 2;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.6f %ld\n", seconds, usage.ru_maxrss);  // kilobytes on Linux
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
 // `qxev calc` on the evaluation, in a process of its own.
 Run calc_run(qxtest::TestDatabase& tdb) {
   settle(tdb);
-  const std::string program = program_path();
-  std::vector<std::string> args = {program, "calc", "--db", tdb.url(), "--evaluation", kEvaluation};
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  std::vector<std::string> args = {self,   "--measure", program_path(), "calc",
+                                   "--db", tdb.url(),   "--evaluation", kEvaluation};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The log goes to the run's folder, and what the command prints is not the benchmark's.
+  // The log goes to the run's folder.
   std::vector<std::string> env_texts;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("TMPDIR=", 0) != 0) env_texts.emplace_back(*e);
@@ -133,22 +157,35 @@ Run calc_run(qxtest::TestDatabase& tdb) {
   std::vector<char*> envp;
   for (auto& e : env_texts) envp.push_back(e.data());
   envp.push_back(nullptr);
+
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    throw std::runtime_error("cannot start " + self);
+  }
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("qxev calc failed");
 
   Run run;
-  pid_t pid = 0;
-  int status = 0;
-  struct rusage usage {};
-  run.seconds = seconds_of([&] {
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-      throw std::runtime_error("cannot start " + program);
-    if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-  });
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("qxev calc failed");
-  run.rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  long kilobytes = 0;
+  if (std::sscanf(text.c_str(), "%lf %ld", &run.seconds, &kilobytes) != 2)
+    throw std::runtime_error("no measurement from the measurer: " + text);
+  run.rss_mb = static_cast<double>(kilobytes) / 1024.0;
   for (const auto& f : std::filesystem::directory_iterator(g_dir)) {
     if (f.path().filename().string().rfind("qxev-calificacion-", 0) != 0) continue;
     run.log_bytes = std::max(run.log_bytes, f.file_size());
@@ -272,6 +309,7 @@ void run_backend(const std::string& backend, const std::vector<long>& sizes,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--measure") return measure(argv + 2);
   std::vector<long> sizes;
   std::vector<std::string> backends = {"sqlite", "postgresql"};
   for (int i = 1; i < argc; ++i) {
