@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 #include "platform/settings/ini.h"
 #include "suite/dictionary/dictionary.h"
+#include "suite/exchange/sheet.h"
 
 namespace host {
 
@@ -98,6 +99,8 @@ int serve(const ServeOptions& o) {
     return 1;
   }
 
+  // Lists export their rows as workbooks and CSV files.
+  suite::exchange::install_list_export();
   int rc = 0;
   {
     web::Server server(config, {db, web::module_menu(module_path()), web::system_now(), log_line});

@@ -664,6 +664,11 @@ bool BrowseClass::take_field_event(const ui::Event& e) {
     case ui::EventKind::kLocate:
       locate(e.text);
       return true;
+    case ui::EventKind::kExportList: {
+      SheetFormat format;
+      if (sheet_format_of(e.text, format)) export_rows(format);
+      return true;
+    }
     default:
       return false;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/list_export.h"
 #include "platform/classes/view.h"
 #include "platform/db/record.h"
 #include "platform/db/schema.h"
@@ -124,6 +125,9 @@ class BrowseClass {
   void locate(const std::string& text);
   void scroll(ui::ScrollKind how, long amount);
   void select(int row);
+  // Every row of the list, in its order, range and filter, with its visible columns and
+  // their headings, to a new file that the session opens for the user (list_export.cpp).
+  void export_rows(SheetFormat format);
 
  private:
   // Where a list column's cells come from: a column of the table shown by a picture, or a

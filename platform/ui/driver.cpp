@@ -131,6 +131,10 @@ void Driver::key(int code, const std::string& focus) {
 void Driver::locate(const std::string& list, const std::string& text) {
   act(Event::locate(list, text), "locating in");
 }
+
+void Driver::export_list(const std::string& list, const std::string& format) {
+  act(Event::export_list(list, format), "exporting");
+}
 void Driver::scroll(const std::string& list, ScrollKind how, long amount) {
   act(Event::scroll_list(list, how, amount), "scrolling");
 }

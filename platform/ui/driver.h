@@ -53,6 +53,7 @@ class Driver {
   void click_header(const std::string& list, int column, int modifiers = 0);
   void key(int code, const std::string& focus = {});
   void locate(const std::string& list, const std::string& text);
+  void export_list(const std::string& list, const std::string& format);
   void scroll(const std::string& list, ScrollKind how, long amount = 0);
   void expand(const std::string& tree, int row);
   void contract(const std::string& tree, int row);

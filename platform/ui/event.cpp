@@ -40,6 +40,9 @@ Event Event::locate(std::string list, std::string text) {
 Event Event::scroll_list(std::string list, ScrollKind how, long amount) {
   return {.kind = EventKind::kScroll, .control = std::move(list), .scroll = how, .amount = amount};
 }
+Event Event::export_list(std::string list, std::string format) {
+  return {.kind = EventKind::kExportList, .control = std::move(list), .text = std::move(format)};
+}
 Event Event::expand(std::string tree, int row) {
   return {.kind = EventKind::kExpand, .control = std::move(tree), .row = row};
 }
@@ -57,7 +60,7 @@ Event Event::file_cancelled() { return {.kind = EventKind::kFileChosen, .cancell
 
 namespace {
 
-constexpr std::array<std::pair<EventKind, std::string_view>, 19> kEventNames{{
+constexpr std::array<std::pair<EventKind, std::string_view>, 20> kEventNames{{
     {EventKind::kAccept, "accept"},
     {EventKind::kPress, "press"},
     {EventKind::kSelectRow, "select_row"},
@@ -73,6 +76,7 @@ constexpr std::array<std::pair<EventKind, std::string_view>, 19> kEventNames{{
     {EventKind::kScroll, "scroll"},
     {EventKind::kExpand, "expand"},
     {EventKind::kContract, "contract"},
+    {EventKind::kExportList, "export_list"},
     {EventKind::kClose, "close"},
     {EventKind::kAnswer, "answer"},
     {EventKind::kDatePicked, "date_picked"},
@@ -107,6 +111,7 @@ bool on_list(EventKind k) {
     case EventKind::kHeaderRelease:
     case EventKind::kLocate:
     case EventKind::kScroll:
+    case EventKind::kExportList:
       return true;
     default:
       return false;
@@ -200,6 +205,10 @@ std::string refusal(const Window& w, const Event& e) {
     default:
       if (on_list(e.kind) && !is_list(c->kind)) return refused_kind(*c, e.kind);
       break;
+  }
+  if (e.kind == EventKind::kExportList) {
+    if (c->kind != ControlKind::kList) return refused_kind(*c, e.kind);
+    if (e.text != "xlsx" && e.text != "csv") return "an export is to 'xlsx' or 'csv', not '" + e.text + "'";
   }
   const ListData& list = c->list;
   if (needs_row(e.kind) && (e.row < 0 || e.row >= static_cast<int>(list.rows.size()))) {

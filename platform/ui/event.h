@@ -28,6 +28,7 @@ enum class EventKind {
   kScroll,         // control, scroll, amount
   kExpand,         // control, row: a tree row unfolded
   kContract,       // control, row: a tree row folded
+  kExportList,     // control, text ("xlsx" or "csv"): every row of the list to a file
   kClose,          // the window's close box or Esc
   kAnswer,         // button: the answer to the message box
   kDatePicked,     // day, or cancelled
@@ -68,6 +69,7 @@ struct Event {
   static Event scroll_list(std::string list, ScrollKind how, long amount = 0);
   static Event expand(std::string tree, int row);
   static Event contract(std::string tree, int row);
+  static Event export_list(std::string list, std::string format);
   static Event close();
   static Event answer(Button button);
   static Event date_picked(int day);
@@ -78,7 +80,7 @@ struct Event {
 
 // "accept", "press", "select_row", "activate_row", "choose_tab", "header_click",
 // "header_press", "header_leave", "header_enter", "header_release", "alert_key", "locate",
-// "scroll", "expand", "contract", "close", "answer", "date_picked", "file_chosen".
+// "scroll", "expand", "contract", "export_list", "close", "answer", "date_picked", "file_chosen".
 std::string_view event_name(EventKind kind);
 std::optional<EventKind> event_kind(std::string_view name);
 // "lines", "top", "bottom", "position".

@@ -171,13 +171,24 @@ function wheel(control, ctx, e) {
   flush();
 }
 
+// Every row of a list (not only those in view) to a file the session opens for the user.
+function exportList(control, ctx, format) {
+  ctx.send({ kind: 'export_list', control: control.name, text: format });
+}
+
 function openMenu(control, ctx, x, y) {
   const items = (control.list.menu ?? []).map((name) => ctx.control(name)).filter((b) => b && !b.hidden);
-  if (items.length === 0) return false;
-  contextMenu(items.map((b) => ({
+  const entries = items.map((b) => ({
     text: b.text, disabled: b.disabled || ctx.disabled(b),
     run: () => ctx.press(b.name),
-  })), x, y);
+  }));
+  if (control.kind === 'list') {
+    const off = control.disabled || ctx.disabled(control);
+    entries.push({ text: 'Exportar a &Excel', disabled: off, run: () => exportList(control, ctx, 'xlsx') },
+      { text: 'Exportar a CS&V', disabled: off, run: () => exportList(control, ctx, 'csv') });
+  }
+  if (entries.length === 0) return false;
+  contextMenu(entries, x, y);
   return true;
 }
 
@@ -220,6 +231,10 @@ export function list(control, ctx) {
     if ((e.key === 'F10' && e.shiftKey) || e.key === 'ContextMenu') {
       const box = view.getBoundingClientRect();
       handled = openMenu(control, ctx, box.left + 24, box.top + 40);
+    } else if (e.ctrlKey && e.shiftKey && !tree && (e.key === 'E' || e.key === 'e')) {
+      exportList(control, ctx, 'xlsx');
+    } else if (e.ctrlKey && e.shiftKey && !tree && (e.key === 'S' || e.key === 's')) {
+      exportList(control, ctx, 'csv');
     } else if (e.ctrlKey) {
       if (e.key === 'Home') ctx.send({ kind: 'scroll', control: control.name, scroll: 'top' });
       else if (e.key === 'End') ctx.send({ kind: 'scroll', control: control.name, scroll: 'bottom' });

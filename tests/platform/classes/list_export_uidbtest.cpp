@@ -1,0 +1,114 @@
+// The export of a list: every row, not only those in view, in the list's order and range, with
+// its visible columns and their headings, as the list shows them; in a workbook, numbers and
+// dates are real numbers and dates.
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "suite/exchange/sheet.h"
+#include "tests/platform/classes/classes_fixture.h"
+#include "tests/support/workbook.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using classestest::WindowTest;
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ListExportTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    suite::exchange::install_list_export();
+    tdb.session().set_document_handler([this](const std::string& path) {
+      std::lock_guard g(mutex);
+      documents.push_back(path);
+    });
+    // More factors than the list's page of five; the descriptions sort apart from the codes.
+    const char* descriptions[] = {"Liderazgo", "Comunicación; oral", "=1+1", "Iniciativa",
+                                  "Puntualidad", "Adaptabilidad", "Orientación al logro"};
+    for (int i = 0; i < 7; ++i) factor("F0" + std::to_string(i + 1), descriptions[i], 1234.5 * (i + 1));
+    question("F01", "P1", "Escucha a su equipo", 60);
+    question("F01", "P2", "Delega tareas", 40);
+    question("F02", "P1", "Escribe con claridad", 100);
+  }
+  void TearDown() override {
+    for (const auto& p : documents) std::filesystem::remove(p);
+  }
+  // Exports the list and returns the file the session was handed.
+  std::string exported(const std::string& list, const std::string& format) {
+    const size_t before = documents.size();
+    d.export_list(list, format);
+    std::lock_guard g(mutex);
+    if (documents.size() != before + 1) return "";
+    return documents.back();
+  }
+
+  std::mutex mutex;
+  std::vector<std::string> documents;
+};
+
+TEST_F(ListExportTest, ACsvFileHoldsEveryRowAsTheListShowsIt) {
+  start_list();
+  const std::string head = "\xEF\xBB\xBF" "Factor;Descripción;Ponderador;Compañía\r\n";
+  std::string path = exported("?BROWSE:1", "csv");
+  ASSERT_NE(path, "");
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".csv");
+  EXPECT_EQ(contents(path), head +
+                                "F01;Liderazgo;1,234.50;01\r\n"
+                                "F02;\"Comunicación; oral\";2,469.00;01\r\n"
+                                "F03;'=1+1;3,703.50;01\r\n"
+                                "F04;Iniciativa;4,938.00;01\r\n"
+                                "F05;Puntualidad;6,172.50;01\r\n"
+                                "F06;Adaptabilidad;7,407.00;01\r\n"
+                                "F07;Orientación al logro;8,641.50;01\r\n");
+
+  // The order the user chose: by description.
+  d.choose_tab("?Tab:2");
+  path = exported("?BROWSE:1", "csv");
+  std::istringstream lines(contents(path));
+  std::vector<std::string> codes;
+  for (std::string line; std::getline(lines, line);) codes.push_back(line.substr(0, line.find(';')));
+  EXPECT_EQ(codes, (std::vector<std::string>{head.substr(0, head.find(';')), "F03", "F06", "F02",
+                                             "F04", "F01", "F07", "F05"}));
+
+  // A child list holds the rows of its parent's selection only, computed columns included.
+  d.choose_tab("?Tab:3");
+  path = exported("?LIST", "csv");
+  EXPECT_EQ(contents(path), "\xEF\xBB\xBF" "Pregunta;Descripción;Peso;Nivel\r\n"
+                            "P1;Escucha a su equipo;60.00;Alto\r\n"
+                            "P2;Delega tareas;40.00;Bajo\r\n");
+}
+
+TEST_F(ListExportTest, AWorkbookHoldsNumbersAsNumbersAndTextsAsTexts) {
+  start_list();
+  const std::string path = exported("?BROWSE:1", "xlsx");
+  ASSERT_NE(path, "");
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".xlsx");
+  const qxtest::Worksheet w = qxtest::read_workbook(path);
+  EXPECT_EQ(w.title, "Factores de Evaluacion");
+  ASSERT_EQ(w.rows.size(), 8u);
+  EXPECT_EQ(w.rows[0], (std::vector<std::string>{"text:Factor", "text:Descripción",
+                                                 "text:Ponderador", "text:Compañía"}));
+  EXPECT_EQ(w.rows[1], (std::vector<std::string>{"text:F01", "text:Liderazgo",
+                                                 "number:1234.5 #,##0.00", "text:01"}));
+  EXPECT_EQ(w.rows[3][1], "text:=1+1") << "a text, not a formula";
+  EXPECT_EQ(w.rows[7][2], "number:8641.5 #,##0.00");
+}
+
+TEST_F(ListExportTest, AFormatThatIsNotOneIsRefused) {
+  start_list();
+  ui::Event e = ui::Event::export_list("?BROWSE:1", "pdf");
+  EXPECT_EQ(ui::refusal(d.window(), e), "an export is to 'xlsx' or 'csv', not 'pdf'");
+  e = ui::Event::export_list("?Insert", "csv");
+  EXPECT_NE(ui::refusal(d.window(), e), "");
+  EXPECT_TRUE(documents.empty());
+}
+
+}  // namespace
