@@ -117,12 +117,32 @@ struct IniFile {
   }
 };
 
+// The lines of a settings file's text.
+IniFile from_text(std::string_view content) {
+  IniFile f;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string_view::npos) end = content.size();
+    std::string line(content.substr(start, end - start));
+    // Every carriage return that ends a line is part of its line end ("\r\r\n" too): one
+    // kept in the line would be written back as a line end of its own and lost on the next
+    // read, changing the value of a key that nobody set.
+    if (!line.empty() && line.back() == '\r') {
+      while (!line.empty() && line.back() == '\r') line.pop_back();
+      if (f.lines.empty()) f.eol = "\r\n";
+    }
+    f.lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return f;
+}
+
 // Reads the settings file; a missing file is an empty one.
 IniFile read_file(const std::string& path) {
-  IniFile f;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return f;
+    if (errno == ENOENT) return IniFile{};
     fail("cannot read the settings file", path, errno);
   }
   std::string content;
@@ -139,20 +159,7 @@ IniFile read_file(const std::string& path) {
     content.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      if (f.lines.empty()) f.eol = "\r\n";
-    }
-    f.lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return f;
+  return from_text(content);
 }
 
 // Replaces the settings file by `f` in one rename, so that a crash or a full disk leaves the
@@ -209,8 +216,50 @@ void check_names(std::string_view section, std::string_view key) {
   if (has_line_break(section) || section.find(']') != std::string_view::npos)
     throw std::invalid_argument("settings section name cannot be written: " + std::string(section));
   if (k.empty() || has_line_break(k) || k.find('=') != std::string_view::npos || k.front() == ';' ||
-      k.front() == '#' || k.front() == '[')
+      k.front() == '#' || k.front() == '[' ||
+      // At the top of the file it would be read as the file's byte order mark.
+      k.starts_with("\xEF\xBB\xBF"))
     throw std::invalid_argument("settings key name cannot be written: " + std::string(key));
+}
+
+std::string fetch_in(const IniFile& f, std::string_view section, std::string_view key,
+                     std::string_view default_value) {
+  const auto found = f.entries(section, key);
+  if (found.empty()) return std::string(default_value);
+  return std::string(f.parse(found.front()).value);
+}
+
+void update_in(IniFile& f, std::string_view section, std::string_view key, std::string_view value) {
+  const std::string entry = std::string(trim(key)) + "=" + std::string(trim(value));
+  const auto found = f.entries(section, key);
+  if (!found.empty()) {
+    // The line keeps its own spelling of the key and its blanks around "=".
+    std::string& line = f.lines[found.front()];
+    size_t at = f.parse(found.front()).value_at;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    line = line.substr(0, at) + std::string(trim(value));
+  } else if (const size_t at = f.insertion_point(section); at != std::string::npos) {
+    f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+  } else {
+    if (!f.lines.empty() && !trim(f.lines.back()).empty()) f.lines.emplace_back();
+    f.lines.push_back("[" + std::string(trim(section)) + "]");
+    f.lines.push_back(entry);
+  }
+}
+
+// False when the key was not there.
+bool remove_in(IniFile& f, std::string_view section, std::string_view key) {
+  const auto found = f.entries(section, key);
+  if (found.empty()) return false;
+  for (auto it = found.rbegin(); it != found.rend(); ++it)
+    f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(*it));
+  return true;
+}
+
+void check_update(std::string_view section, std::string_view key, std::string_view value) {
+  check_names(section, key);
+  if (has_line_break(value))
+    throw std::invalid_argument("settings value cannot be written on one line");
 }
 
 }  // namespace
@@ -248,35 +297,17 @@ std::string INIClass::fetch(std::string_view section, std::string_view key,
     // An unreadable file reads as settings left at their defaults.
     return std::string(default_value);
   }
-  const auto found = f.entries(section, key);
-  if (found.empty()) return std::string(default_value);
-  return std::string(f.parse(found.front()).value);
+  return fetch_in(f, section, key, default_value);
 }
 
 void INIClass::update(std::string_view section, std::string_view key, std::string_view value) {
-  check_names(section, key);
-  if (has_line_break(value))
-    throw std::invalid_argument("settings value cannot be written on one line");
+  check_update(section, key, value);
   const std::string file = path();
   if (file.empty()) throw std::logic_error("settings manager used before init");
 
   std::lock_guard lock(file_mutex());
   IniFile f = read_file(file);
-  const std::string entry = std::string(trim(key)) + "=" + std::string(trim(value));
-  const auto found = f.entries(section, key);
-  if (!found.empty()) {
-    // The line keeps its own spelling of the key and its blanks around "=".
-    std::string& line = f.lines[found.front()];
-    size_t at = f.parse(found.front()).value_at;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    line = line.substr(0, at) + std::string(trim(value));
-  } else if (const size_t at = f.insertion_point(section); at != std::string::npos) {
-    f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
-  } else {
-    if (!f.lines.empty() && !trim(f.lines.back()).empty()) f.lines.emplace_back();
-    f.lines.push_back("[" + std::string(trim(section)) + "]");
-    f.lines.push_back(entry);
-  }
+  update_in(f, section, key, value);
   write_file(file, f);
 }
 
@@ -286,12 +317,32 @@ void INIClass::remove(std::string_view section, std::string_view key) {
 
   std::lock_guard lock(file_mutex());
   IniFile f = read_file(file);
-  const auto found = f.entries(section, key);
-  if (found.empty()) return;
-  for (auto it = found.rbegin(); it != found.rend(); ++it)
-    f.lines.erase(f.lines.begin() + static_cast<std::ptrdiff_t>(*it));
-  write_file(file, f);
+  if (remove_in(f, section, key)) write_file(file, f);
 }
+
+namespace ini_text {
+
+std::string fetch(std::string_view content, std::string_view section, std::string_view key,
+                  std::string_view default_value) {
+  return fetch_in(from_text(content), section, key, default_value);
+}
+
+std::string updated(std::string_view content, std::string_view section, std::string_view key,
+                    std::string_view value) {
+  check_update(section, key, value);
+  IniFile f = from_text(content);
+  update_in(f, section, key, value);
+  return f.text();
+}
+
+std::optional<std::string> removed(std::string_view content, std::string_view section,
+                                   std::string_view key) {
+  IniFile f = from_text(content);
+  if (!remove_in(f, section, key)) return std::nullopt;
+  return f.text();
+}
+
+}  // namespace ini_text
 
 INIClass* current_settings_manager() { return current_manager.load(); }
 

@@ -8,6 +8,7 @@
 // survive every rewrite. Writing through a manager that was never initialised throws
 // std::logic_error.
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,24 @@ class INIClass {
   int option1_ = 0;
   int option2_ = 0;
 };
+
+// What INIClass reads from and makes of a settings file, on the file's text in memory.
+namespace ini_text {
+
+// What fetch gives on a file holding `content`.
+std::string fetch(std::string_view content, std::string_view section, std::string_view key,
+                  std::string_view default_value = "");
+
+// What the file holds after update; throws std::invalid_argument as update does.
+std::string updated(std::string_view content, std::string_view section, std::string_view key,
+                    std::string_view value);
+
+// What the file holds after remove; nothing when the key is not there and the file stays as it
+// was.
+std::optional<std::string> removed(std::string_view content, std::string_view section,
+                                   std::string_view key);
+
+}  // namespace ini_text
 
 // The settings manager that the process uses now (null until one is set).
 INIClass* current_settings_manager();

@@ -169,6 +169,22 @@ TEST_F(IniTest, KeepsWindowsLineEndsAndAByteOrderMark) {
   EXPECT_EQ(read(), "\xEF\xBB\xBF[S]\r\nK=1\r\nL=2\r\n");
 }
 
+TEST_F(IniTest, CarriageReturnsEndingALineBelongToItsLineEnd) {
+  // Line ends as editors and transfers leave them: a value reads the same before and after
+  // another key is set, and a second rewrite changes nothing.
+  write("[S]\nK=1\r\r\nM=2\r\n[T]\r\r\nN=3\n");
+  INIClass ini;
+  ini.init(path_, 0, 0);
+  EXPECT_EQ(ini.fetch("S", "K"), "1");
+  EXPECT_EQ(ini.fetch("T", "N"), "3");
+  ini.update("S", "L", "x");
+  const std::string once = read();
+  EXPECT_EQ(once, "[S]\nK=1\nM=2\nL=x\n[T]\nN=3\n");
+  EXPECT_EQ(ini.fetch("S", "K"), "1");
+  ini.update("S", "L", "x");
+  EXPECT_EQ(read(), once);
+}
+
 TEST_F(IniTest, RefusesWhatCannotBeWrittenOnOneLine) {
   write("[S]\nK=1\n");
   INIClass ini;
@@ -190,6 +206,7 @@ TEST_F(IniTest, RefusesWhatCannotBeWrittenOnOneLine) {
       {"S", "#K", "1"},
       {"S", "[K", "1"},
       {"S", "K\n", "1"},
+      {"", "\xEF\xBB\xBFK", "1"},
   };
   for (const auto& c : cases)
     EXPECT_THROW(ini.update(c.section, c.key, c.value), std::invalid_argument)
