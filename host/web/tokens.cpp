@@ -20,6 +20,8 @@ std::string digest_of(const unsigned char* bytes, size_t size) {
 }
 
 constexpr int kVariant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 }  // namespace
 
@@ -37,6 +39,9 @@ Token new_token() {
 std::optional<std::string> token_digest(std::string_view text) {
   ensure_sodium();
   if (text.size() != sodium_base64_ENCODED_LEN(kTokenBytes, kVariant) - 1) return std::nullopt;
+  // The decoder takes some bytes outside the alphabet (0xFF) for digits, which would let
+  // other cookie texts than the one handed out reach the same session.
+  if (text.find_first_not_of(kAlphabet) != std::string_view::npos) return std::nullopt;
   unsigned char raw[kTokenBytes];
   size_t size = 0;
   const char* end = nullptr;

@@ -34,6 +34,11 @@ TEST(WebTokensTest, WhatIsNotATokenHasNoDigest) {
       good.substr(0, 42) + "/",
       std::string(43, ' '),
       good.substr(0, 20) + '\0' + good.substr(21),
+      // Bytes outside the alphabet that the decoder would take for digits.
+      good.substr(0, 42) + "\xff",
+      "\xff" + good.substr(1),
+      good.substr(0, 8) + std::string(4, '\xff') + good.substr(12),
+      good.substr(0, 42) + "\x80",
   };
   for (const auto& b : bad) EXPECT_FALSE(host::web::token_digest(b).has_value()) << b;
 }
