@@ -330,7 +330,10 @@ double round_decimal(double value, int digits) {
   const Fixed f = round_fixed(value, digits);
   std::string s = (f.negative ? "-" : "") + f.integer + "." + f.fraction + "0";
   double out = 0;
-  std::from_chars(s.data(), s.data() + s.size(), out);
+  // The largest doubles read to fifteen digits round up past the largest double; they are
+  // whole numbers, with nothing to round.
+  if (std::from_chars(s.data(), s.data() + s.size(), out).ec == std::errc::result_out_of_range)
+    return value;
   return out;
 }
 

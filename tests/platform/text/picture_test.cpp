@@ -70,6 +70,10 @@ TEST(RoundDecimal, RoundsHalvesAwayFromZeroOnFifteenSignificantDigits) {
       {1e20, 2, 1e20},       {5e-324, 2, 0.0},
       {12.3, 5, 12.3},       {0.0, 2, 0.0},
       {99.994999, 2, 99.99},
+      // Fifteen digits of the largest doubles are past the largest double.
+      {std::numeric_limits<double>::max(), 2, std::numeric_limits<double>::max()},
+      {-std::numeric_limits<double>::max(), 0, -std::numeric_limits<double>::max()},
+      {1.7976931348623e308, 2, 1.7976931348623e308},
   };
   for (const auto& c : cases)
     EXPECT_EQ(round_decimal(c.value, c.digits), c.expected) << c.value << " to " << c.digits;
