@@ -45,6 +45,31 @@ std::string database_url(const ServeOptions& o, const platform::INIClass& settin
   return "sqlite3://db=" + settings.fetch("database", "file", "qxev.db");
 }
 
+// [database] connections, connections_per_user, connection_wait (seconds) and busy_timeout
+// (seconds); an empty or 0 setting keeps the default.
+platform::db::PoolSettings pool_settings(const platform::INIClass& settings) {
+  auto number = [&](const char* key) -> long {
+    std::string v = settings.fetch("database", key);
+    if (v.empty()) return 0;
+    size_t used = 0;
+    long n = -1;
+    try {
+      n = std::stol(v, &used);
+    } catch (const std::exception&) {
+    }
+    if (n < 0 || used != v.size())
+      throw std::invalid_argument(std::string("[database] ") + key +
+                                  ": se espera un número entero no negativo, no \"" + v + "\"");
+    return n;
+  };
+  platform::db::PoolSettings p;
+  p.size = static_cast<int>(number("connections"));
+  p.per_user = static_cast<int>(number("connections_per_user"));
+  if (long s = number("connection_wait")) p.wait = std::chrono::seconds(s);
+  if (long s = number("busy_timeout")) p.busy_timeout = std::chrono::seconds(s);
+  return p;
+}
+
 // Schema up to date, and the first administrator on a database without users; its password
 // goes to the console, once, and nowhere else.
 void prepare_database(const std::shared_ptr<platform::db::Database>& db) {
@@ -79,7 +104,8 @@ int serve(const ServeOptions& o) {
   try {
     config = web::config_from_settings(settings);
     if (!o.listen.empty()) web::set_listen(config, o.listen);
-    db = std::make_shared<platform::db::Database>(database_url(o, settings));
+    db = std::make_shared<platform::db::Database>(database_url(o, settings),
+                                                  pool_settings(settings));
     prepare_database(db);
   } catch (const platform::Halt& h) {
     std::cerr << "qxev: " << h.what() << '\n';

@@ -6,9 +6,11 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 #include "host/web/assets.h"
 #include "host/web/tokens.h"
+#include "platform/db/database.h"
 
 namespace host::web {
 
@@ -98,7 +100,15 @@ std::string App::expired_cookie() const {
 Response App::handle(const Request& request) {
   Response r;
   try {
+    // Whatever a request asks of the database is a short task: the connection goes back to
+    // the pool when the answer is made, never kept by the HTTP connection's thread.
+    std::optional<platform::db::Borrow> connection;
+    if (parts_.database) connection.emplace(*parts_.database);
     r = request.path.starts_with("/api/") ? api(request) : asset(request);
+  } catch (const platform::db::PoolExhausted& e) {
+    log("sin conexion libre para " + request.method + " " + request.path);
+    r = error_response(503, "database_busy", e.what());
+    r.header("Retry-After", "5");
   } catch (const std::exception& e) {
     log("error en " + request.method + " " + request.path + ": " + e.what());
     r = error_response(500, "server_error", "Error interno del servidor.");

@@ -4,6 +4,7 @@
 #include "host/web/app.h"
 #include "host/web/session_globals.h"
 #include "host/web/tokens.h"
+#include "platform/db/database.h"
 #include "platform/session/session.h"
 #include "suite/framework/users.h"
 
@@ -77,6 +78,8 @@ Response App::login(Context& c) {
     if (auto wait = throttle_.wait(code, address); wait.count() > 0) return throttled(wait);
     platform::Session check(parts_.database, code, platform::Session::Kind::Web);
     platform::SessionScope scope(check);
+    // The check is a short task: its connection goes back before the answer leaves.
+    platform::db::Borrow connection(*parts_.database);
     try {
       if (suite::verify_login(code, password)) user = suite::find_user(code);
     } catch (const platform::Halt& h) {

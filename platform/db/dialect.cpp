@@ -35,6 +35,8 @@ void Dialect::create_temp_table(soci::session& sql, const TempTable& t) const {
   }
 }
 
+void Dialect::begin(soci::session& sql) const { sql.begin(); }
+
 std::string Dialect::source_text(const soci::soci_error& e) const { return e.get_error_message(); }
 
 }  // namespace platform::db

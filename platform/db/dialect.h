@@ -29,6 +29,19 @@ class Dialect {
 
   // Settings of a new connection (pragmas, functions).
   virtual void on_connect(soci::session& sql) const = 0;
+  // Begins a transaction that is going to write.
+  virtual void begin(soci::session& sql) const;
+  // True when the connection is known to be lost (a statement found it so). Cheap: no round
+  // trip.
+  virtual bool broken(soci::session&) const { return false; }
+  // True when an idle connection taken from the pool can still be used: it looks for what the
+  // server may have sent meanwhile (the notice of a shutdown, the end of the connection).
+  virtual bool usable(soci::session&) const { return true; }
+  // Connections a pool opens at most when the settings do not say; `sql` is its first one.
+  virtual int default_pool_size(soci::session& sql) const = 0;
+  // The Spanish sentence for a connection that could not be opened with `connect` (what
+  // follows the URL's scheme): what could not be opened, and why.
+  virtual std::string open_failure(const std::string& connect, const soci::soci_error& e) const = 0;
 
   virtual std::string column_type(const Column& c) const = 0;
   virtual std::vector<std::string> create_table(const Table& t) const = 0;

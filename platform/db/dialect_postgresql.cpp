@@ -1,6 +1,10 @@
 // PostgreSQL: the shared multi-user back end. Bulk writes travel as one array parameter per
 // column and are unpacked with unnest, so that a batch costs one round trip, not one a row.
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
@@ -111,12 +115,94 @@ class PlannerSettings {
   std::string hash_, merge_, ignored_, ignored2_;
 };
 
+// The backend's type information is not exported by the SOCI library, so the dynamic type
+// check of the sanitizer build cannot see it.
+__attribute__((no_sanitize("vptr"))) PGconn* connection_of(soci::session& sql) {
+  return static_cast<soci::postgresql_session_backend*>(sql.get_backend())->conn_;
+}
+
+// What the connect text names, for a message: never its password.
+std::string target(const std::string& connect) {
+  std::string db, host, port;
+  if (PQconninfoOption* options = PQconninfoParse(connect.c_str(), nullptr)) {
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+      if (!o->val) continue;
+      std::string k = o->keyword;
+      if (k == "dbname") db = o->val;
+      if (k == "host") host = o->val;
+      if (k == "port") port = o->val;
+    }
+    PQconninfoFree(options);
+  }
+  std::string s = "la base de datos " + (db.empty() ? std::string("por omisión") : db);
+  if (!host.empty()) s += " en " + host;
+  if (!port.empty()) s += " (puerto " + port + ")";
+  return s;
+}
+
+// Why the server refused, from the driver's text.
+std::string refusal_reason(const std::string& driver) {
+  struct Known {
+    const char* driver;
+    const char* reason;
+  };
+  static const Known known[] = {
+      {"does not exist", "no existe en el servidor"},
+      {"password authentication failed", "el usuario o la contraseña no son válidos"},
+      {"no password supplied", "falta la contraseña"},
+      {"no pg_hba.conf entry", "el servidor no admite conexiones de este usuario desde aquí"},
+      {"too many clients", "el servidor no admite más conexiones"},
+      {"remaining connection slots are reserved", "el servidor no admite más conexiones"},
+      {"the database system is starting up", "el servidor está arrancando"},
+      {"the database system is shutting down", "el servidor se está deteniendo"},
+      {"the database system is in recovery mode", "el servidor se está recuperando de una caída"},
+      {"No such file or directory", "el servidor no está en marcha"},
+      {"Connection refused", "el servidor no está en marcha"},
+      {"could not translate host name", "no se conoce el nombre del servidor"},
+      {"timeout expired", "el servidor no respondió a tiempo"},
+  };
+  for (const auto& k : known)
+    if (driver.find(k.driver) != std::string::npos) return k.reason;
+  return "el servidor no responde";
+}
+
 class PostgreSQLDialect final : public Dialect {
  public:
   const char* name() const override { return "postgresql"; }
 
   void on_connect(soci::session& sql) const override {
     sql << "SET client_min_messages = warning";
+  }
+
+  bool broken(soci::session& sql) const override {
+    return PQstatus(connection_of(sql)) != CONNECTION_OK;
+  }
+
+  // An idle connection has nothing to read unless the server spoke first, and it speaks to
+  // an idle client only to say that it is ending the connection (a shutdown, a terminated
+  // backend). Such a connection is not worth keeping.
+  bool usable(soci::session& sql) const override {
+    PGconn* c = connection_of(sql);
+    if (PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE) return false;
+    pollfd p{PQsocket(c), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+  }
+
+  // Half of what the server takes beyond its superusers' share, so that other programs, psql
+  // and a second server always find connections.
+  int default_pool_size(soci::session& sql) const override {
+    std::string max, reserved, ignored;
+    run_texts(sql,
+              "SELECT current_setting('max_connections'), "
+              "current_setting('superuser_reserved_connections')",
+              {}, {&max, &reserved});
+    int free = std::atoi(max.c_str()) - std::atoi(reserved.c_str());
+    return std::clamp(free / 2, 2, 64);
+  }
+
+  std::string open_failure(const std::string& connect, const soci::soci_error& e) const override {
+    return "No se pudo conectar con " + target(connect) + ": " +
+           refusal_reason(e.get_error_message()) + ".";
   }
 
   std::string column_type(const Column& c) const override {

@@ -1,4 +1,8 @@
 // SQLite: the embedded back end.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <soci/soci.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
@@ -23,20 +27,83 @@ void qx_upper(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, up.data(), static_cast<int>(up.size()), SQLITE_TRANSIENT);
 }
 
+// The file a connect text names: "db=FILE" among other settings, or the whole text.
+std::string database_file(const std::string& connect) {
+  size_t at = connect.find("db=");
+  while (at != std::string::npos && at > 0 && connect[at - 1] != ' ') at = connect.find("db=", at + 1);
+  if (at == std::string::npos) return connect;
+  size_t from = at + 3;
+  if (from < connect.size() && (connect[from] == '"' || connect[from] == '\'')) {
+    size_t to = connect.find(connect[from], from + 1);
+    return connect.substr(from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+  }
+  return connect.substr(from, connect.find(' ', from) - from);
+}
+
+// Why SQLite could not open `file`, as far as the file system tells.
+std::string open_reason(const std::string& file, int code) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path(file);
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (!fs::exists(folder, ec)) return "no existe la carpeta " + folder.string();
+  if (!fs::is_directory(folder, ec)) return folder.string() + " no es una carpeta";
+  if (fs::is_directory(path, ec)) return "es una carpeta, no un archivo";
+  if (!fs::exists(path, ec)) {
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      return "no existe y no hay permiso para crearlo en la carpeta " + folder.string();
+  } else if (::access(path.c_str(), R_OK | W_OK) != 0) {
+    return "no hay permiso para leerlo y escribirlo";
+  }
+  switch (code) {
+    case SQLITE_NOTADB:
+      return "no es una base de datos";
+    case SQLITE_CORRUPT:
+      return "la base de datos está dañada";
+    case SQLITE_FULL:
+      return "el disco está lleno";
+    case SQLITE_READONLY:
+      return "solo admite lectura";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "otro programa lo tiene bloqueado";
+    default:
+      return "SQLite no pudo abrirlo (código " + std::to_string(code) + ")";
+  }
+}
+
 class SQLiteDialect final : public Dialect {
  public:
+  explicit SQLiteDialect(std::chrono::milliseconds busy_timeout) : busy_timeout_(busy_timeout) {}
+
   const char* name() const override { return "sqlite"; }
 
-  // The backend's type information is not exported by the SOCI library, so the dynamic type
-  // check of the sanitizer build cannot see it.
+  // The busy timeout comes first: switching to WAL takes a lock too, and two connections that
+  // open at once would otherwise find each other's lock and fail at once.
+  // (The backend's type information is not exported by the SOCI library, so the dynamic type
+  // check of the sanitizer build cannot see it.)
   __attribute__((no_sanitize("vptr"))) void on_connect(soci::session& sql) const override {
+    sql << "PRAGMA busy_timeout=" + std::to_string(busy_timeout_.count());
     sql << "PRAGMA journal_mode=WAL";
     sql << "PRAGMA synchronous=FULL";
     sql << "PRAGMA foreign_keys=ON";
-    sql << "PRAGMA busy_timeout=30000";
     auto* backend = static_cast<soci::sqlite3_session_backend*>(sql.get_backend());
     sqlite3_create_function_v2(backend->conn_, "qx_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, qx_upper, nullptr, nullptr, nullptr);
+  }
+
+  // A deferred transaction that reads first cannot take the write lock later while another
+  // connection writes: it fails at once, whatever the busy timeout. Taking the lock at the
+  // start makes it wait instead.
+  void begin(soci::session& sql) const override { sql << "BEGIN IMMEDIATE"; }
+
+  int default_pool_size(soci::session&) const override { return 32; }
+
+  std::string open_failure(const std::string& connect, const soci::soci_error& e) const override {
+    auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
+    const std::string file = database_file(connect);
+    return "No se pudo abrir el archivo de la base de datos " + file + ": " +
+           open_reason(file, se ? se->result() : SQLITE_CANTOPEN) + ".";
   }
 
   std::string column_type(const Column& c) const override {
@@ -118,6 +185,8 @@ class SQLiteDialect final : public Dialect {
   }
 
  private:
+  std::chrono::milliseconds busy_timeout_;
+
   // One prepared statement, stepped once per row: SQLite has no round trips to save, only
   // statement preparation.
   static long run_rows(soci::session& sql, const std::string& text,
@@ -163,6 +232,8 @@ class SQLiteDialect final : public Dialect {
 
 }  // namespace
 
-std::unique_ptr<Dialect> make_sqlite_dialect() { return std::make_unique<SQLiteDialect>(); }
+std::unique_ptr<Dialect> make_sqlite_dialect(std::chrono::milliseconds busy_timeout) {
+  return std::make_unique<SQLiteDialect>(busy_timeout);
+}
 
 }  // namespace platform::db

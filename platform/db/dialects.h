@@ -1,10 +1,12 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 #include "platform/db/dialect.h"
 
 namespace platform::db {
-std::unique_ptr<Dialect> make_sqlite_dialect();
+// `busy_timeout`: how long a statement waits for another connection's lock.
+std::unique_ptr<Dialect> make_sqlite_dialect(std::chrono::milliseconds busy_timeout);
 std::unique_ptr<Dialect> make_postgresql_dialect();
 
 // Bulk rows of each back end (row_sinks_*.cpp).

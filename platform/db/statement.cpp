@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "platform/db/dialects.h"
 #include "platform/text/dates.h"
@@ -38,6 +39,7 @@ std::string number_marks(const std::string& text) {
 Query::Query(Database& db, std::string text) : db_(db), text_(number_marks(text)) {}
 
 Query& Query::bind(std::string value) {
+  if (value.find('\0') != std::string::npos) nul_text_ = true;
   texts_.push_back(std::move(value));
   indicators_.push_back(soci::i_ok);
   params_.push_back({Kind::Text, texts_.size() - 1});
@@ -80,28 +82,54 @@ void Query::bind_all(soci::statement& st) {
   }
 }
 
+void Query::refuse_bad_values() const {
+  if (nul_text_)
+    throw ValueRefused("Un texto contiene el carácter nulo (código 0), que no se puede guardar.");
+}
+
 long Query::execute() {
-  soci::statement st(db_.sql());
-  st.alloc();
-  st.prepare(text_);
-  bind_all(st);
-  st.define_and_bind();
-  st.execute(true);
-  return st.get_affected_rows();
+  refuse_bad_values();
+  soci::session& sql = db_.sql();
+  StatementUse use(db_);
+  try {
+    soci::statement st(sql);
+    st.alloc();
+    st.prepare(text_);
+    bind_all(st);
+    st.define_and_bind();
+    st.execute(true);
+    return st.get_affected_rows();
+  } catch (const soci::soci_error& e) {
+    db_.rethrow_refusal(e);
+  }
 }
 
 void Query::each(const std::function<bool(const soci::row&)>& on_row) {
+  refuse_bad_values();
+  soci::session& sql = db_.sql();
+  StatementUse use(db_);
   soci::row row;
-  soci::statement st(db_.sql());
-  st.alloc();
-  st.prepare(text_);
-  bind_all(st);
-  st.exchange(soci::into(row));
-  st.define_and_bind();
-  bool got = st.execute(true);
+  bool got = false;
+  std::optional<soci::statement> st;
+  try {
+    st.emplace(sql);
+    st->alloc();
+    st->prepare(text_);
+    bind_all(*st);
+    st->exchange(soci::into(row));
+    st->define_and_bind();
+    got = st->execute(true);
+  } catch (const soci::soci_error& e) {
+    db_.rethrow_refusal(e);
+  }
   while (got) {
+    // What the caller does with a row is its own; only the fetch is this statement's.
     if (!on_row(row)) return;
-    got = st.fetch();
+    try {
+      got = st->fetch();
+    } catch (const soci::soci_error& e) {
+      db_.rethrow_refusal(e);
+    }
   }
 }
 

@@ -18,6 +18,14 @@ struct DateValue {
   int day = 0;
 };
 
+// A value that no column can hold: a text with the NUL character, which one back end would
+// keep inside a key and the other cut short without a word. Refused before anything is sent.
+class ValueRefused : public soci::soci_error {
+ public:
+  using soci::soci_error::soci_error;
+  error_category get_error_category() const override { return constraint_violation; }
+};
+
 class Query {
  public:
   Query(Database& db, std::string text);
@@ -31,7 +39,8 @@ class Query {
   Query& bind(DateValue value);
 
   // Runs a statement that returns no rows; returns the number of rows it changed. A refusal
-  // throws soci::soci_error: callers decide between reporting and halting.
+  // throws soci::soci_error (ValueRefused for a value that cannot be sent): callers decide
+  // between reporting and halting.
   long execute();
 
   // Runs a query and hands each row to `on_row`; stops early when it returns false.
@@ -42,6 +51,7 @@ class Query {
 
  private:
   void bind_all(soci::statement& st);
+  void refuse_bad_values() const;
 
   Database& db_;
   std::string text_;
@@ -55,6 +65,7 @@ class Query {
   std::deque<double> reals_;
   std::deque<long long> integers_;
   std::deque<soci::indicator> indicators_;
+  bool nul_text_ = false;  // a text parameter holds a NUL character
 };
 
 // Values of a row as the record buffer keeps them: text, or a number (day number for dates).

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
+#include "platform/db/database.h"
 #include "platform/text/dates.h"
+#include "platform/ui/message_box.h"
 
 namespace platform::ui {
 
@@ -301,6 +304,23 @@ void progress(int percent, std::string text) {
 // --- Inside
 
 void DisplayChannel::run(Stack& stack, const std::function<void()>& procedure) {
+  // The thread's connection, for as long as it lives: its record buffers and transactions
+  // need one connection throughout. It is taken before the session's work lock, so that the
+  // session's other threads go on while this one waits for a free one.
+  std::optional<db::Hold> connection;
+  std::string no_connection;
+  if (session_.has_database()) {
+    try {
+      connection.emplace(session_.database(), session_.user());
+    } catch (const db::PoolExhausted& e) {
+      no_connection = e.what();
+    } catch (const db::ConnectionFailure& e) {
+      // Not a statement the database refused: the session goes on, and a later window may
+      // find the database back.
+      no_connection = e.what();
+      db::log_line(session_.user() + ": " + e.what() + " " + e.driver_text());
+    }
+  }
   SessionScope scope(session_);
   tls_channel_ = this;
   tls_stack_ = &stack;
@@ -311,7 +331,10 @@ void DisplayChannel::run(Stack& stack, const std::function<void()>& procedure) {
       std::lock_guard lock(mutex_);
       stopped = stopping_locked();
     }
-    if (!stopped) procedure();
+    if (!stopped && !no_connection.empty())
+      ask(MessageBox{"Base de datos", no_connection, Icon::kExclamation});
+    else if (!stopped)
+      procedure();
   } catch (const Halt&) {
     // The session keeps the message; the client shows it.
   } catch (const std::exception& e) {

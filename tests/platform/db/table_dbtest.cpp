@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "platform/db/rejected.h"
@@ -36,9 +37,13 @@ const platform::db::Table& test_table() {
 class CountingReporter : public platform::ErrorClass {
  public:
   std::vector<platform::ErrorCode> codes;
+  std::vector<std::string> sources;
 
  protected:
-  void show(const platform::ErrorStatusClass& s) override { codes.push_back(s.code); }
+  void show(const platform::ErrorStatusClass& s) override {
+    codes.push_back(s.code);
+    sources.push_back(s.source_message);
+  }
 };
 
 class TableTest : public ::testing::Test {
@@ -124,6 +129,61 @@ TEST_F(TableTest, ADuplicateInsertIsReportedAndNothingChanges) {
   EXPECT_EQ(file().insert_quiet(), Outcome::Duplicate);
   EXPECT_EQ(reporter.codes.size(), 1u) << "the quiet insert reports nothing";
   EXPECT_EQ(count(), 1);
+}
+
+// One back end kept a NUL inside a key, the other cut the text short at it without a word.
+TEST_F(TableTest, ATextWithTheNulCharacterIsRefusedOnEveryWayInAndNothingChanges) {
+  put("G1", "C1", "original");
+  const std::string nul("a\0b", 3);
+  auto row = [&](const std::string& codigo, const std::string& nombre) {
+    rec().clear();
+    rec().set("GRUPO", "G1");
+    rec().set("CODIGO", codigo);
+    rec().set("NOMBRE", nombre);
+  };
+  struct Case {
+    const char* what;
+    std::function<Outcome()> act;
+  } cases[] = {
+      {"insert, in a plain column", [&] { row("C2", nul); return file().insert(); }},
+      {"insert, in the key", [&] { row(nul, "x"); return file().insert(); }},
+      {"fetch by a key that holds one", [&] { row(nul, ""); return file().fetch("QXTLLAVE"); }},
+      {"update of a row read before",
+       [&] {
+         row("C1", "");
+         if (file().fetch("QXTLLAVE") != Outcome::Done) return Outcome::Done;
+         rec().set("NOMBRE", nul);
+         return file().update();
+       }},
+  };
+  for (const auto& c : cases) {
+    reporter.codes.clear();
+    reporter.sources.clear();
+    EXPECT_EQ(c.act(), Outcome::Refused) << c.what;
+    ASSERT_EQ(reporter.codes.size(), 1u) << c.what;
+    EXPECT_EQ(reporter.codes[0], platform::ErrorCode::DatabaseRefused) << c.what;
+    EXPECT_EQ(reporter.sources[0],
+              "Un texto contiene el carácter nulo (código 0), que no se puede guardar.")
+        << c.what;
+  }
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM QXT WHERE NOMBRE = 'original'"), 1);
+
+  // A plain statement refuses it the same way, before it takes a connection.
+  platform::db::Query q(db(), "SELECT COUNT(*) FROM QXT WHERE NOMBRE = ?");
+  q.bind(nul);
+  try {
+    q.execute();
+    ADD_FAILURE() << "a NUL went to the database";
+  } catch (const platform::db::ValueRefused& e) {
+    EXPECT_EQ(e.get_error_category(), soci::soci_error::constraint_violation);
+  }
+  // Other control characters are text like any other (a memo holds lines and tabs).
+  row("C3", "uno\ndos\tres");
+  ASSERT_EQ(file().insert(), Outcome::Done);
+  row("C3", "");
+  ASSERT_EQ(file().fetch("QXTLLAVE"), Outcome::Done);
+  EXPECT_EQ(rec().text("NOMBRE"), "uno\ndos\tres");
 }
 
 TEST_F(TableTest, AnUpdateOfARowChangedByAnotherUserFails) {
