@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/classes/fields.h"
 #include "platform/db/table.h"
@@ -16,6 +17,9 @@
 namespace platform {
 
 namespace {
+
+// The status bar of a delete form, whose request has no action text.
+constexpr std::string_view kDeletingText = "Borrando Registro";
 
 std::map<const db::Table*, std::vector<std::pair<int, Value>>>& insert_primings() {
   thread_local std::map<const db::Table*, std::vector<std::pair<int, Value>>> primings;
@@ -145,7 +149,9 @@ void FormManager::RegisterHistory() {
 int FormManager::PrepareRecord() {
   // What a list primed is for an insert only.
   if (request() != kInsertRecord) take_insert_priming(table_);
-  if (view_only()) {
+  if (view_only() || request() == kDeleteRecord) {
+    // The row is only shown: nothing typed could be written, and a key edited before a
+    // delete would name another row.
     const std::vector<std::string> lookups = lookup_buttons();
     for (auto& c : window().controls) {
       if (is_data_control(c.kind)) c.read_only = true;
@@ -153,8 +159,10 @@ int FormManager::PrepareRecord() {
         if (ui::same_name(b, c.name)) c.read_only = true;
       }
     }
-    return kInitGoOn;
+    // A read-only form says so in a status bar, its own if the window declares none.
+    if (!window().status_bar) window().status_bar = "";
   }
+  if (view_only()) return kInitGoOn;
   saved_ = record();
   return PrimeUpdate() ? kInitGoOn : kInitNotAvailable;
 }
@@ -269,7 +277,10 @@ void FormManager::Ask() {
       action_.clear();
       break;
   }
-  if (window().status_bar) window().status_bar = action_;
+  // A delete has no action text of its own; its status bar says what "Aceptar" will do.
+  if (window().status_bar) {
+    window().status_bar = request() == kDeleteRecord ? std::string(kDeletingText) : action_;
+  }
   WindowManager::Ask();
 }
 

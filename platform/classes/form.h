@@ -6,8 +6,9 @@
 // gone). "Aceptar" writes the row through the table's access object and completes with
 // response 1; a write error is reported by the access object and the form stays open. Cancel
 // or the close box leave the buffer as the caller had it, with response 2. A form opened to
-// view accepts no change and always returns 2. The ditto key (Ctrl+') restores the focused
-// entry from the row this form last saved on this thread.
+// view accepts no change and always returns 2. In view and delete mode the data entries are
+// read-only and the window has a status bar that names the mode. The ditto key (Ctrl+')
+// restores the focused entry from the row this form last saved on this thread.
 #include <string>
 #include <utility>
 #include <vector>

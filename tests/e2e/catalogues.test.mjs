@@ -67,11 +67,18 @@ test('a factor with one question and two values added, one value changed, one de
     await closed(page, 'Valores Permitidos');
     assert.deepEqual(await rows(page, '?LIST:2'), [['A', 'Siempre', '1.000'], ['B', 'Nunca', '0.500']]);
 
-    // A deleted.
+    // A deleted. The delete form shows the row read-only and says that it deletes.
     await page.click('[data-list="?LIST:2"] tbody tr:nth-child(1)');
     await settled(page);
     await press(page, '?Delete:3');
     await waitTitle(page, 'Valores Permitidos');
+    const form = 'article.window:last-of-type';
+    assert.equal((await page.textContent(`${form} footer.status-bar`)).trim(), 'Borrando Registro');
+    for (const control of ['?FTEV:COD_VALOR', '?FTEV:DESCRIPCION', '?FTEV:FTEVALOR']) {
+      assert.equal(await page.$eval(`${form} [data-control="${control}"]`, (e) => e.readOnly), true, control);
+    }
+    assert.equal((await page.inputValue(`${form} [data-control="?FTEV:COD_VALOR"]`)).trim(), 'A');
+    await shot(page, 'catalogues-delete-form');
     await press(page, '?OK');
     await closed(page, 'Valores Permitidos');
     assert.deepEqual(await rows(page, '?LIST:2'), [['B', 'Nunca', '0.500']]);

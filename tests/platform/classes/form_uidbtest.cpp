@@ -1,6 +1,8 @@
 // Update forms: priming, the request's action text, view mode, cancel, "Aceptar" writing
 // through the table's access object (and staying open when the write fails), the record gone
 // before the form opens, and the ditto key's history per thread.
+#include <optional>
+
 #include "tests/platform/classes/classes_fixture.h"
 
 namespace {
@@ -67,7 +69,7 @@ TEST_F(FormTest, TheStatusBarShowsWhatTheRequestDoes) {
   };
   const Case cases[] = {{platform::kInsertRecord, "Adding a MND Record"},
                         {platform::kChangeRecord, "Changing a MND Record"},
-                        {platform::kDeleteRecord, ""}};
+                        {platform::kDeleteRecord, "Borrando Registro"}};
   for (const auto& c : cases) {
     run(c.request, "F01", [&] {
       platform::db::Record& g = buffer(suite::table("FTEG"));
@@ -78,6 +80,40 @@ TEST_F(FormTest, TheStatusBarShowsWhatTheRequestDoes) {
     EXPECT_EQ(d.window().status_bar, c.action) << int(c.request);
     d.press("?Cancel");
   }
+}
+
+TEST_F(FormTest, AReadOnlyFormSaysItsModeEvenWithoutAStatusBarOfItsOwn) {
+  struct Case {
+    uint8_t request;
+    std::optional<std::string> status_bar;
+  };
+  const Case cases[] = {{platform::kViewRecord, "View Record"},
+                        {platform::kDeleteRecord, "Borrando Registro"},
+                        {platform::kChangeRecord, std::nullopt},
+                        {platform::kInsertRecord, std::nullopt}};
+  for (const auto& c : cases) {
+    factor_form(c.request, "F01");
+    EXPECT_EQ(d.window().status_bar, c.status_bar) << int(c.request);
+    d.press("?Cancel");
+  }
+}
+
+TEST_F(FormTest, ADeleteFormShowsTheRowReadOnlyAndDeletesThatRow) {
+  factor("F02", "Actitud", 5);
+  factor_form(platform::kDeleteRecord, "F02");
+  for (const char* entry : {"?FTE:CNSFTE", "?FTE:DESCRIPCION", "?FTE:PONDERADOR"}) {
+    EXPECT_TRUE(d.control(entry).read_only) << entry;
+  }
+  EXPECT_FALSE(d.control("?OK").read_only);
+  EXPECT_EQ(d.control("?FTE:CNSFTE").value, "F02");
+  // Editing the code would name another row; the entry refuses it.
+  ui::Outcome typed = d.send(ui::Event::accept("?FTE:CNSFTE", "F01"));
+  EXPECT_EQ(typed.state, ui::Outcome::State::kRefused);
+  d.press("?OK");
+  EXPECT_TRUE(d.view().stacks.empty());
+  EXPECT_EQ(response, platform::kRequestCompleted);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE CNSFTE = 'F02'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE CNSFTE = 'F01'"), 1);
 }
 
 TEST_F(FormTest, CancelWritesNothingAndLeavesTheCallersBuffer) {
