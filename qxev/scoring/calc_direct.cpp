@@ -121,6 +121,9 @@ void name_lines(Rating& r, const Outcomes& outcomes, const std::string& also) {
       const Outcome& o = outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
       const std::string& habilidad = codes.text(line.habilidad);
       const std::string& oficio = codes.text(line.oficio);
+      // The log lines keep their documents' spelling letter for letter: the capitals, the
+      // double blanks, "OHA", "HEMV:HABILIDAD", "compretenciAS" and "pONDERADOR$" are theirs,
+      // not slips to correct.
       if (o.gap == Gap::Unanswered) {
         r.log.write(" Pregunta " + std::string(platform::text::clip(codes.text(line.codpregunta))) +
                     " No evaluada Para el Empleado " +

@@ -147,6 +147,7 @@ class Grouped {
         for (const Line& l : e.lines) first_pass(l);
         for (const Line& l : e.lines) second_pass(e, l);
       }
+      // Spelled, capitals and all, as the calculation's documents spell it.
       if (groups_.empty()) r_.log.write(" nO SE gRABARON hABILIDADES EN LA COLA ");
       finish_writing();
       return;
