@@ -130,6 +130,14 @@ inline ui::Control prompt(std::string name, std::string text, std::string parent
           .parent = std::move(parent)};
 }
 
+// A list of factors by code and description, as the small windows of the tests show them.
+inline ui::Control factor_list_control() {
+  return list(
+      "?BROWSE:1", "",
+      {{.heading = "Factor", .picture = "@s20", .field = "FTE:CNSFTE", .width = 20},
+       {.heading = "Descripción", .picture = "@s30", .field = "FTE:DESCRIPCION", .width = 30}});
+}
+
 // Factors with, below them, the questions of the selected factor and the values of the
 // selected question, each list on its own tab.
 inline ui::Window factors_window() {

@@ -30,11 +30,7 @@ void factor_form(const std::function<void(platform::FormManager&)>& spoil) {
 void factor_list(
     const std::function<void(platform::WindowManager&, platform::BrowseClass&)>& spoil) {
   ui::Window window;
-  window.add(platform::list_control(
-      "?BROWSE:1",
-      {{.heading = "Factor", .picture = "@s20", .field = "FTE:CNSFTE", .width = 20},
-       {.heading = "Descripción", .picture = "@s30", .field = "FTE:DESCRIPCION", .width = 30}},
-      5));
+  window.add(classestest::factor_list_control());
   platform::add_entry(window, "Factor :", "FTE:CNSFTE", "@s20", "");
   window.add(platform::button("?Close", "&Salir"));
   platform::WindowManager w(platform::ProcedureId{"Prueba:BrwFactor", "Factores"},

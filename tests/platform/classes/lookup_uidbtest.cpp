@@ -22,11 +22,7 @@ void SlcFactor(Calls& calls) {
                 std::string(platform::text::clip(platform::db::buffer(fte()).text("CNSFTE"))) +
                 "'");
   ui::Window window;
-  window.add(platform::list_control(
-      "?BROWSE:1",
-      {{.heading = "Factor", .picture = "@s20", .field = "FTE:CNSFTE", .width = 20},
-       {.heading = "Descripción", .picture = "@s30", .field = "FTE:DESCRIPCION", .width = 30}},
-      5));
+  window.add(classestest::factor_list_control());
   window.add(platform::button("?Select", "&Seleccionar"));
   window.add(platform::button("?Close", "&Salir"));
   platform::WindowManager w(platform::ProcedureId{"Prueba:SlcFactor", "Factores"},
