@@ -129,7 +129,8 @@ int serve(const ServeOptions& o) {
   suite::exchange::install_list_export();
   int rc = 0;
   {
-    web::Server server(config, {db, web::module_menu(module_path()), web::system_now(), log_line});
+    web::Server server(config, {db, web::module_menu(module_path()), web::system_now(), log_line,
+                                web::module_defaults(module_path())});
     try {
       server.start();
       std::cout << "qxev: sirviendo en " << (server.tls() ? "https" : "http") << "://"

@@ -33,6 +33,7 @@ struct AppParts {
   std::vector<MenuEntry> menu;
   Now now = system_now();
   Log log;  // standard error when empty
+  ProcedureDefaults defaults{};  // the texts a procedure starts with when the page gives none
 };
 
 class App {

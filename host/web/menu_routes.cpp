@@ -1,9 +1,12 @@
 // GET /api/menu, POST /api/start.
+#include <algorithm>
 #include <regex>
 
 #include "host/web/app.h"
 #include "host/web/window_answer.h"
 #include "platform/session/session.h"
+#include "suite/framework/rights.h"
+#include "suite/globals/globals.h"
 #include "suite/modules/registry.h"
 
 namespace host::web {
@@ -15,9 +18,27 @@ bool valid_name(const std::string& name) {
   return std::regex_match(name, pattern);
 }
 
+// Whether `user` may run the menu's `entry`, asked of the framework as the procedure itself asks
+// it. The caller runs it in a session of its own, so that the rights the check leaves behind
+// touch none of the user's windows.
+bool may_run(const std::string& user, const MenuEntry& entry) {
+  return entry.key.empty() || suite::O_VERIFI(user, suite::ktb().APLICACION, entry.key);
+}
+
 }  // namespace
 
-Response App::menu(Context&) { return json_response(200, menu_json(parts_.menu)); }
+Response App::menu(Context& c) {
+  const std::string& user = c.session->user();
+  try {
+    platform::Session check(parts_.database, user, platform::Session::Kind::Web);
+    platform::SessionScope scope(check);
+    return json_response(
+        200, menu_json(parts_.menu, [&](const MenuEntry& e) { return may_run(user, e); }));
+  } catch (const platform::Halt& h) {
+    log("menu de " + user + ": la base de datos fallo: " + h.what());
+    return error_response(503, "database", "La base de datos no responde.");
+  }
+}
 
 Response App::start(Context& c) {
   auto body = json_body(c.request);
@@ -39,20 +60,44 @@ Response App::start(Context& c) {
     return error_response(404, "unknown_procedure", "No existe el procedimiento " + name + ".");
   std::string exported = exported_procedure(name);
   int arguments = procedure_arguments(exported);
+  auto entry = std::find_if(parts_.menu.begin(), parts_.menu.end(), [&](const MenuEntry& m) {
+    return exported_procedure(m.name) == exported;
+  });
+  const bool in_menu = entry != parts_.menu.end();
   if (arguments < 0) {
-    bool in_menu = std::any_of(parts_.menu.begin(), parts_.menu.end(), [&](const MenuEntry& m) {
-      return exported_procedure(m.name) == exported;
-    });
     if (in_menu)
       return error_response(501, "not_implemented",
                             "El procedimiento " + name + " aún no está disponible.");
     return error_response(404, "unknown_procedure", "No existe el procedimiento " + name + ".");
   }
+  WebSession& session = *c.session;
+  if (in_menu) {
+    bool allowed = false;
+    try {
+      platform::Session check(parts_.database, session.user(), platform::Session::Kind::Web);
+      platform::SessionScope scope(check);
+      allowed = may_run(session.user(), *entry);
+    } catch (const platform::Halt& h) {
+      log("acceso de " + session.user() + " a " + exported +
+          ": la base de datos fallo: " + h.what());
+      return error_response(503, "database", "La base de datos no responde.");
+    }
+    // The procedure would close without a word, as the framework wants of a refused window;
+    // the menu that offered it tells the user why nothing opens.
+    if (!allowed)
+      return error_response(
+          403, "forbidden",
+          "El usuario " + session.user() + " no tiene acceso a «" + menu_label(*entry) + "».");
+  }
+  if (!body->contains("args") && arguments > 0) {
+    auto d = parts_.defaults.find(exported);
+    if (d != parts_.defaults.end() && static_cast<int>(d->second.size()) == arguments)
+      args = d->second;
+  }
   if (static_cast<int>(args.size()) != arguments)
     return error_response(
         400, "bad_request",
         "El procedimiento " + name + " recibe " + std::to_string(arguments) + " argumento(s).");
-  WebSession& session = *c.session;
   int thread = session.start(name, [this, exported, args, user = session.user()] {
     try {
       if (!suite::ProcedureRegistry::instance().call(exported, args))

@@ -64,11 +64,31 @@ const char* heading(qxev::Subsystem s) {
 }  // namespace
 
 extern "C" const char* const* qxev_menu(size_t* count) {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> k;
+    for (const auto& p : qxev::procedures())
+      if (p.offer == qxev::Offer::Menu) k.push_back(p.key());
+    return k;
+  }();
+  static const std::vector<const char*> table = [] {
+    std::vector<const char*> t;
+    size_t i = 0;
+    for (const auto& p : qxev::procedures()) {
+      if (p.offer != qxev::Offer::Menu) continue;
+      t.insert(t.end(), {heading(p.subsystem), p.name, p.title, keys[i++].c_str()});
+    }
+    return t;
+  }();
+  *count = table.size() / 4;
+  return table.data();
+}
+
+extern "C" const char* const* qxev_defaults(size_t* count) {
   static const std::vector<const char*> table = [] {
     std::vector<const char*> t;
     for (const auto& p : qxev::procedures()) {
-      if (!*p.title) continue;  // no window of its own
-      t.insert(t.end(), {heading(p.subsystem), p.name, p.title});
+      if (p.default_count() == 0) continue;
+      t.insert(t.end(), {p.name, p.defaults[0], p.defaults[1]});
     }
     return t;
   }();

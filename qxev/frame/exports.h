@@ -36,15 +36,30 @@ consteval suite::EntryKind procedure_kind() {
   }
 }
 
+// Whether a row's default texts, if it gives any, are one for each text the procedure takes.
+template <ProcedureSignature F>
+consteval bool defaults_fit(const ProcedureInfo& row) {
+  const int texts = std::is_same_v<F, void()>                     ? 0
+                    : std::is_same_v<F, void(const std::string&)> ? 1
+                                                                  : 2;
+  return row.default_count() == 0 || row.default_count() == texts;
+}
+
 }  // namespace qxev
 
 // The table of (exported name, entry) pairs; the host looks entries up by name.
 extern "C" const suite::Export* qxev_exports(size_t* count);
 
-// The module's menu, for a host that includes none of its headers: `*count` entries of three
-// texts each, in menu order: the subsystem's heading, the procedure's name as spelled and its
-// window title. Only procedures that open a window are in it.
+// The module's menu, for a host that includes none of its headers: `*count` entries of four
+// texts each, in menu order: the subsystem's heading, the procedure's name as spelled, its
+// window title and its procedure key ("Qxev:BrwFTE", by which the framework grants it). Only
+// what the host calls from its menu is in it: the list windows, the processes and the reports.
 extern "C" const char* const* qxev_menu(size_t* count);
+
+// The documented texts of the procedures that have some, for a caller that gives none:
+// `*count` entries of three texts each: the procedure's name as spelled, its first text and
+// its second (null when it takes one).
+extern "C" const char* const* qxev_defaults(size_t* count);
 
 // Declares the procedure `function` (declared before, defined in the same file): it must have
 // a row in the procedure table, and it is exported under the row's name with the entry kind
@@ -55,6 +70,8 @@ extern "C" const char* const* qxev_menu(size_t* count);
                 #function " has no row in the procedure table (qxev/frame/procedures.h)");       \
   static_assert(::qxev::ProcedureSignature<decltype(function)>,                                  \
                 #function " must take no parameters, or one or two texts (const std::string&)"); \
+  static_assert(::qxev::defaults_fit<decltype(function)>(*::qxev::find_procedure(#function)),    \
+                #function "'s row gives default texts, but not one for each text it takes");     \
   namespace {                                                                                    \
   [[maybe_unused]] constexpr const ::qxev::ProcedureInfo& this_procedure =                       \
       *::qxev::find_procedure(#function);                                                        \

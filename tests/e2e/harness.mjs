@@ -43,6 +43,10 @@ export async function startServer(kind = 'serve') {
     url: ready,
     password,
     log: () => logged,
+    // Runs a command of the qxev program on the server's database, `input` on its standard
+    // input; its standard output.
+    qxev: (command, input = '') => execFileSync(need('QXEV_PROGRAM'), [...command, '--db', db],
+                                                { cwd: dir, input }).toString(),
     async stop() {
       child.kill('SIGTERM');
       await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.on('exit', resolve)));

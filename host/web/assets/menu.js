@@ -10,8 +10,8 @@ function moveFocus(items, from, to) {
   items[index].focus();
 }
 
-// Arrow keys, Home and End move through the whole menu; a letter goes to the next procedure
-// whose title starts with it.
+// Arrow keys, Home and End move through the whole menu; a letter goes to the next entry whose
+// label starts with it.
 function menuKeys(nav) {
   nav.addEventListener('keydown', (event) => {
     const items = [...nav.querySelectorAll('button.item')];
@@ -25,7 +25,7 @@ function menuKeys(nav) {
     else if (event.key.length === 1 && /\S/.test(event.key)) {
       const letter = event.key.toLocaleLowerCase('es');
       const order = [...items.slice(at + 1), ...items.slice(0, at + 1)];
-      const next = order.find((b) => b.dataset.title.toLocaleLowerCase('es').startsWith(letter));
+      const next = order.find((b) => b.dataset.label.toLocaleLowerCase('es').startsWith(letter));
       if (next) next.focus();
     } else handled = false;
     if (handled) event.preventDefault();
@@ -62,12 +62,17 @@ export async function showMenu(main, { onLogout }) {
     const heading = el('h2', { id: `menu-group-${g}` }, group.title);
     const items = el('ul', { 'aria-labelledby': `menu-group-${g}` });
     for (const p of group.procedures) {
+      const label = p.label ?? p.title;
+      // What the entry says besides its label: not built yet, or not for this user. Either
+      // still takes a click, whose answer says why nothing opens.
+      const note = !p.available ? 'aún no disponible' : !p.allowed ? 'sin acceso' : '';
       const button = el('button', {
-        type: 'button', class: p.available ? 'item' : 'item pending',
-        'data-name': p.name, 'data-title': p.title,
-        title: p.available ? p.name : `${p.name}: aún no disponible`,
+        type: 'button', class: !p.available ? 'item pending' : !p.allowed ? 'item denied' : 'item',
+        'data-name': p.name, 'data-title': p.title, 'data-label': label,
+        'aria-disabled': note ? 'true' : false,
+        title: note ? `${label}: ${note}` : p.title,
         onclick: () => start(p),
-      }, p.title);
+      }, label, note ? el('span', { class: 'note' }, note) : null);
       items.append(el('li', {}, button));
     }
     nav.append(el('section', { class: 'group' }, heading, items));

@@ -218,7 +218,8 @@ export async function load() {
 export async function start(procedure) {
   parts.notice.textContent = '';
   await state.queue;
-  const { status, data } = await call('POST', '/api/start', { procedure: procedure.name, args: [] });
+  // No texts: a procedure that takes some starts with its documented ones.
+  const { status, data } = await call('POST', '/api/start', { procedure: procedure.name });
   if (status === 202) {
     state.current = data.thread;
     take(data, true);

@@ -5,6 +5,7 @@
 
 #include "host/web/menu.h"
 #include "platform/session/session.h"
+#include "suite/framework/rights.h"
 #include "suite/globals/globals.h"
 #include "suite/modules/registry.h"
 #include "tests/host/web/web_fixture.h"
@@ -38,11 +39,14 @@ void record() {
   g_seen.glo_admin = suite::glo().ESADMIN;
 }
 void record2(const std::string& a, const std::string& b) {
-  record();
-  std::lock_guard g(g_seen.m);
-  g_seen.a = a;
-  g_seen.b = b;
+  {
+    std::lock_guard g(g_seen.m);
+    g_seen.a = a;
+    g_seen.b = b;
+  }
+  record();  // counts the run once its texts are there
 }
+void record1(const std::string& a) { record2(a, "(ninguno)"); }
 void halt_it() { platform::Session::current()->halt("SELECT X FROM NADA: no existe la tabla"); }
 
 class WebMenuTest : public WebServerTest {
@@ -52,17 +56,23 @@ class WebMenuTest : public WebServerTest {
     r.add({"QXEV:BRWPRUEBA", suite::EntryKind::Procedure, reinterpret_cast<void*>(&record)});
     r.add({"QXEV:SLCPRUEBA", suite::EntryKind::Procedure2, reinterpret_cast<void*>(&record2)});
     r.add({"QXEV:FRMALTO", suite::EntryKind::Procedure, reinterpret_cast<void*>(&halt_it)});
+    r.add({"QXEV:BRWGUARDADO", suite::EntryKind::Procedure, reinterpret_cast<void*>(&record)});
+    r.add({"QXEV:SLCUNO", suite::EntryKind::Procedure1, reinterpret_cast<void*>(&record1)});
     menu = {{"Catálogos", "BrwPrueba", "Factores de Prueba"},
             {"Catálogos", "FrmPendiente", "Registro Pendiente"},
             {"Informes", "SlcPrueba", "Consulta de Prueba"},
-            {"Catálogos", "FrmAlto", "Registro que se Detiene"}};
+            {"Catálogos", "FrmAlto", "Registro que se Detiene"},
+            {"Informes", "BrwGuardado", "Lista Guardada", "Qxev:BrwGuardado"},
+            {"Informes", "BrwHEV", "Preparacion de Evaluaciones", "Qxev:BrwHEV"}};
+    defaults = {{"QXEV:SLCPRUEBA", {"", "sin filtro"}}};
     add_user("ANA", "clave-de-ana", false, true, "Ana", "RRHH");
     config.company = {"01", "Industrias del Sur S.A."};
     start_server();
   }
   void TearDown() override {
     WebServerTest::TearDown();
-    for (const char* n : {"QXEV:BRWPRUEBA", "QXEV:SLCPRUEBA", "QXEV:FRMALTO"})
+    for (const char* n :
+         {"QXEV:BRWPRUEBA", "QXEV:SLCPRUEBA", "QXEV:FRMALTO", "QXEV:BRWGUARDADO", "QXEV:SLCUNO"})
       suite::ProcedureRegistry::instance().remove(n);
   }
   HttpResponse start(const Login& l, const std::string& body) {
@@ -79,15 +89,107 @@ TEST_F(WebMenuTest, TheMenuGroupsProceduresUnderTheirHeadingsInOrder) {
   EXPECT_EQ(groups[0]["title"], "Catálogos");
   ASSERT_EQ(groups[0]["procedures"].size(), 3u);
   EXPECT_EQ(groups[0]["procedures"][0], nlohmann::json({{"name", "BrwPrueba"},
+                                                        {"label", "Factores de Prueba"},
                                                         {"title", "Factores de Prueba"},
                                                         {"available", true},
+                                                        {"allowed", true},
                                                         {"arguments", 0}}));
-  EXPECT_EQ(groups[0]["procedures"][1],
-            nlohmann::json(
-                {{"name", "FrmPendiente"}, {"title", "Registro Pendiente"}, {"available", false}}));
+  EXPECT_EQ(groups[0]["procedures"][1], nlohmann::json({{"name", "FrmPendiente"},
+                                                        {"label", "Registro Pendiente"},
+                                                        {"title", "Registro Pendiente"},
+                                                        {"available", false},
+                                                        {"allowed", true}}));
   EXPECT_EQ(groups[0]["procedures"][2]["name"], "FrmAlto");
   EXPECT_EQ(groups[1]["title"], "Informes");
   EXPECT_EQ(groups[1]["procedures"][0]["arguments"], 2);
+  // The host's own words for a window of the module, accents and all; the title as spelled.
+  EXPECT_EQ(groups[1]["procedures"][2]["label"], "Preparación de Evaluaciones");
+  EXPECT_EQ(groups[1]["procedures"][2]["title"], "Preparacion de Evaluaciones");
+}
+
+// An entry the framework guards is offered to the users it grants, and to the others it says
+// so when they choose it: the procedure itself would close without a word.
+TEST_F(WebMenuTest, AnEntryTheUserHasNoRightToSaysSo) {
+  add_user("JEFE", "clave-de-jefe", true);
+  add_user("LUIS", "clave-de-luis");
+  suite::grant_rights(suite::Grantee::User, "LUIS", "QXEV", "Qxev:BrwGuardado", {0, 0, 0, 1});
+  suite::grant_rights(suite::Grantee::Group, "RRHH", "QXEV", "Qxev:BrwHEV", {1, 1, 1, 0});
+  struct Case {
+    const char* user;
+    const char* password;
+    bool allowed;  // on BrwGuardado
+    long status;   // of its start
+  };
+  const Case cases[] = {{"ANA", "clave-de-ana", false, 403},
+                        {"LUIS", "clave-de-luis", true, 202},
+                        {"JEFE", "clave-de-jefe", true, 202}};
+  for (const auto& c : cases) {
+    Login l = login(c.user, c.password);
+    auto informes = client.get("/api/menu", l.cookie()).json()["groups"][1]["procedures"];
+    ASSERT_EQ(informes.size(), 3u) << c.user;
+    EXPECT_EQ(informes[1]["name"], "BrwGuardado");
+    EXPECT_EQ(informes[1]["allowed"], c.allowed) << c.user;
+    EXPECT_EQ(informes[0]["allowed"], true) << "an entry the framework does not guard";
+    HttpResponse r = start(l, R"({"procedure":"BrwGuardado"})");
+    EXPECT_EQ(r.status, c.status) << c.user << " " << r.body;
+    if (c.status == 403) {
+      EXPECT_EQ(r.json()["error"], "forbidden");
+      EXPECT_EQ(r.json()["message"],
+                std::string("El usuario ") + c.user + " no tiene acceso a «Lista Guardada».");
+    }
+    client.post("/api/logout", "{}", l.with_csrf());
+  }
+  // Ana's group has the rights on the evaluation register: her own menu says so.
+  Login ana = login("ANA", "clave-de-ana");
+  EXPECT_EQ(client.get("/api/menu", ana.cookie()).json()["groups"][1]["procedures"][2]["allowed"],
+            true);
+}
+
+// A procedure that takes texts starts with its documented ones when the page gives none;
+// texts given, even empty ones, are used as given.
+TEST_F(WebMenuTest, AProcedureThatTakesTextsStartsWithItsDefaults) {
+  Login ana = login("ANA", "clave-de-ana");
+  struct Case {
+    const char* body;
+    long status;
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {R"({"procedure":"SlcPrueba"})", 202, "", "sin filtro"},
+      {R"({"procedure":"SlcPrueba","args":["E01","x"]})", 202, "E01", "x"},
+      {R"({"procedure":"SlcPrueba","args":["",""]})", 202, "", ""},
+      {R"({"procedure":"SlcPrueba","args":[]})", 400, nullptr, nullptr},
+      {R"({"procedure":"SlcUno"})", 400, nullptr, nullptr},  // no default: the caller must say
+      {R"({"procedure":"SlcUno","args":["T1"]})", 202, "T1", "(ninguno)"},
+  };
+  for (const auto& c : cases) {
+    int runs;
+    {
+      std::lock_guard g(g_seen.m);
+      runs = g_seen.runs;
+    }
+    HttpResponse r = start(ana, c.body);
+    ASSERT_EQ(r.status, c.status) << c.body << " " << r.body;
+    if (c.status != 202) {
+      EXPECT_EQ(r.json()["error"], "bad_request") << c.body;
+      continue;
+    }
+    // The procedure runs on a thread of its own: wait for it.
+    for (int i = 0; i < 2000; ++i) {
+      {
+        std::lock_guard g(g_seen.m);
+        if (g_seen.runs > runs) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard g(g_seen.m);
+    ASSERT_EQ(g_seen.runs, runs + 1) << c.body;
+    EXPECT_EQ(g_seen.a, c.a) << c.body;
+    EXPECT_EQ(g_seen.b, c.b) << c.body;
+  }
+  EXPECT_EQ(start(ana, R"({"procedure":"SlcUno"})").json()["message"],
+            "El procedimiento SlcUno recibe 1 argumento(s).");
 }
 
 TEST_F(WebMenuTest, AProcedureRunsOnANewThreadOfTheUsersHostSession) {

@@ -12,18 +12,22 @@
 
 namespace {
 
-// The menu of the module, as JSON lines, read in a child process.
-nlohmann::json menu_from_child(const std::string& path) {
+// What the host reads of the module, as JSON, read in a child process: its menu, as
+// [heading, name, title, key] rows, and its procedures' default texts by exported name.
+nlohmann::json module_from_child(const std::string& path) {
   int fds[2];
   if (pipe(fds) != 0) return nullptr;
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::json out = {{"menu", nlohmann::json::array()},
+                          {"defaults", nlohmann::json::object()}};
     {
       auto module = host::LoadedModule::load(host::module_path());
       for (const auto& m : host::web::module_menu(path))
-        out.push_back({m.heading, m.name, m.title});
+        out["menu"].push_back({m.heading, m.name, m.title, m.key});
+      for (const auto& [name, texts] : host::web::module_defaults(path))
+        out["defaults"][name] = texts;
     }
     std::string text = out.dump();
     ssize_t written = write(fds[1], text.data(), text.size());
@@ -41,20 +45,36 @@ nlohmann::json menu_from_child(const std::string& path) {
   return nlohmann::json::parse(text, nullptr, false);
 }
 
-TEST(ModuleMenuTest, TheModuleDeclaresItsWindowsUnderTheFiveSubsystems) {
-  nlohmann::json menu = menu_from_child(host::module_path());
-  ASSERT_TRUE(menu.is_array()) << "the child failed";
-  ASSERT_EQ(menu.size(), 40u) << "every procedure but the calculation has a window";
-  std::vector<std::string> headings;
+// The host's menu holds the list windows, the processes and the reports; the forms and the
+// selectors open from the windows that call them.
+TEST(ModuleMenuTest, TheMenuHoldsWhatTheHostCallsUnderTheFiveSubsystems) {
+  nlohmann::json module = module_from_child(host::module_path());
+  ASSERT_TRUE(module.is_object()) << "the child failed";
+  const nlohmann::json& menu = module["menu"];
+  std::vector<std::string> names, headings;
   for (const auto& m : menu) {
+    names.push_back(m[1]);
     if (headings.empty() || headings.back() != m[0]) headings.push_back(m[0]);
     EXPECT_FALSE(m[2].get<std::string>().empty()) << m[1];
-    EXPECT_NE(m[1], "O_CALCCALIFICACION");
+    EXPECT_EQ(m[3], "Qxev:" + m[1].get<std::string>()) << "the key the framework grants";
   }
+  EXPECT_EQ(names, (std::vector<std::string>{"BrwFTE", "BrwHETV", "BrwHEV", "BrwHEVE", "SlcHEVE",
+                                             "ValorizaHEVE", "BrwHEPA", "CierreHEVE", "WndRptHEV",
+                                             "SlcHEVEc"}));
   EXPECT_EQ(headings, (std::vector<std::string>{"Catálogos", "Preparación", "Calificación",
                                                 "Planes de Acción", "Informes"}));
-  EXPECT_EQ(menu.front(), nlohmann::json({"Catálogos", "BrwFTE", "Factores de Evaluacion"}));
-  EXPECT_EQ(menu.back()[1], "SlcHEVg");
+  EXPECT_EQ(menu.front(),
+            nlohmann::json({"Catálogos", "BrwFTE", "Factores de Evaluacion", "Qxev:BrwFTE"}));
+}
+
+// A procedure that takes texts starts with its documented ones when its caller gives none;
+// one whose texts have no documented value (the data form, the calculation's mode) has none.
+TEST(ModuleMenuTest, TheProceduresThatTakeTextsDeclareTheirDefaults) {
+  nlohmann::json module = module_from_child(host::module_path());
+  ASSERT_TRUE(module.is_object()) << "the child failed";
+  EXPECT_EQ(module["defaults"],
+            nlohmann::json(
+                {{"QXEV:SLCHETVV", {""}}, {"QXEV:BRWHEPA", {""}}, {"QXEV:SLCHEPA", {"", ""}}}));
 }
 
 TEST(ModuleMenuTest, ALibraryThatIsNotLoadedGivesNoMenu) {

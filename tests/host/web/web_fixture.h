@@ -64,7 +64,8 @@ class WebServerTest : public ::testing::Test {
     host::web::AppParts parts{tdb.shared(), menu, clock.now(), [this](const std::string& line) {
                                 std::lock_guard g(log_mutex);
                                 log_lines.push_back(line);
-                              }};
+                              },
+                              defaults};
     server = std::make_unique<host::web::Server>(config, std::move(parts));
     server->start();
     client = HttpClient(scheme + "://127.0.0.1:" + std::to_string(server->port()), ca_file);
@@ -99,6 +100,7 @@ class WebServerTest : public ::testing::Test {
   FakeClock clock;
   host::web::ServerConfig config;
   std::vector<host::web::MenuEntry> menu;
+  host::web::ProcedureDefaults defaults;
   std::unique_ptr<host::web::Server> server;
   HttpClient client;
   std::mutex log_mutex;
