@@ -203,7 +203,7 @@ bool FormManager::PrimeUpdate() {
   if (o == db::Outcome::Done) return true;
   if (o == db::Outcome::NotFound) {
     // The row went away since the caller read it.
-    const std::string text = error_text(ErrorCode::RecordNotFound) + " (" + table_.code + ")";
+    const std::string text = db::gone_sentence(r);
     ErrorClass* reporter = table_.reporter() ? table_.reporter() : current_error_reporter();
     if (reporter) {
       reporter->report(ErrorCode::RecordNotFound, text);

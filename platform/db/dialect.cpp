@@ -37,6 +37,10 @@ void Dialect::create_temp_table(soci::session& sql, const TempTable& t) const {
 
 void Dialect::begin(soci::session& sql) const { sql.begin(); }
 
+Refusal Dialect::refusal(const soci::soci_error& e) const {
+  return is_duplicate(e) ? Refusal::Duplicate : Refusal::Other;
+}
+
 std::string Dialect::source_text(const soci::soci_error& e) const { return e.get_error_message(); }
 
 }  // namespace platform::db

@@ -22,6 +22,14 @@ struct BulkColumn {
   std::vector<double> numbers;
 };
 
+// What kind of refusal a database error is, as far as a user can cause it.
+enum class Refusal {
+  Other,      // nothing a user's input explains
+  Duplicate,  // a key that already exists
+  Related,    // a foreign key: rows depend on the row, or the row's parent is missing
+  TooLong,    // a value that does not fit its column
+};
+
 class Dialect {
  public:
   virtual ~Dialect() = default;
@@ -73,6 +81,7 @@ class Dialect {
 
   // True when the refusal is a duplicate key.
   virtual bool is_duplicate(const soci::soci_error& e) const = 0;
+  virtual Refusal refusal(const soci::soci_error& e) const;
   // The data source's own text of a refusal.
   virtual std::string source_text(const soci::soci_error& e) const;
 };

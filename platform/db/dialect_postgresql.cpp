@@ -308,6 +308,17 @@ class PostgreSQLDialect final : public Dialect {
     return pe && pe->sqlstate() == "23505";
   }
 
+  Refusal refusal(const soci::soci_error& e) const override {
+    auto* pe = dynamic_cast<const soci::postgresql_soci_error*>(&e);
+    if (!pe) return Refusal::Other;
+    const std::string state = pe->sqlstate();
+    if (state == "23505") return Refusal::Duplicate;
+    if (state == "23503") return Refusal::Related;
+    // String data right truncation; numeric value out of range (a smallint column, say).
+    if (state == "22001" || state == "22003") return Refusal::TooLong;
+    return Refusal::Other;
+  }
+
  private:
   static long run_batches(soci::session& sql, const std::string& text,
                           const std::vector<const BulkColumn*>& cols) {

@@ -184,6 +184,17 @@ class SQLiteDialect final : public Dialect {
     return m.find("UNIQUE") != std::string::npos || m.find("PRIMARY KEY") != std::string::npos;
   }
 
+  Refusal refusal(const soci::soci_error& e) const override {
+    if (is_duplicate(e)) return Refusal::Duplicate;
+    auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
+    if (!se) return Refusal::Other;
+    if (se->result() == SQLITE_TOOBIG) return Refusal::TooLong;
+    if (se->result() == SQLITE_CONSTRAINT &&
+        e.get_error_message().find("FOREIGN KEY") != std::string::npos)
+      return Refusal::Related;
+    return Refusal::Other;
+  }
+
  private:
   std::chrono::milliseconds busy_timeout_;
 

@@ -37,6 +37,7 @@ const Table& Dictionary::add(Table table) {
   if (by_code_.count(table.code)) throw std::logic_error("table declared twice: " + table.code);
   auto owned = std::make_unique<Table>(std::move(table));
   Table* t = owned.get();
+  t->dictionary_ = this;
   tables_.push_back(std::move(owned));
   by_code_[t->code] = t;
   return *t;

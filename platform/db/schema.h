@@ -48,9 +48,16 @@ struct Relation {
   OnDelete on_delete = OnDelete::Refuse;
 };
 
+class Dictionary;
+
 struct Table {
   std::string code;  // "HEV"; also the SQL table name
   std::string description;
+  // How messages name one row and several rows of the table: "el factor" (with its article,
+  // which gives the gender), "preguntas" (as in "tiene preguntas"). Blank: built from the
+  // description.
+  std::string singular;
+  std::string plural;
   std::vector<Column> columns;
   std::vector<Key> keys;
   std::vector<Relation> parents;  // relations in which this table is the child
@@ -67,13 +74,20 @@ struct Table {
   ErrorClass* reporter() const { return reporter_.load(); }
   void attach_reporter(ErrorClass* reporter) const { reporter_.store(reporter); }
 
+  // The dictionary that holds the table (it knows the relations' other ends); null for a
+  // table declared on its own.
+  const Dictionary* dictionary() const { return dictionary_; }
+
   Table() = default;
   Table(const Table& o)
-      : code(o.code), description(o.description), columns(o.columns), keys(o.keys),
-        parents(o.parents), without_rowid(o.without_rowid), fill_factor(o.fill_factor) {}
+      : code(o.code), description(o.description), singular(o.singular), plural(o.plural),
+        columns(o.columns), keys(o.keys), parents(o.parents), without_rowid(o.without_rowid),
+        fill_factor(o.fill_factor) {}
 
  private:
+  friend class Dictionary;
   mutable std::atomic<ErrorClass*> reporter_{nullptr};
+  const Dictionary* dictionary_ = nullptr;
 };
 
 class Dictionary {

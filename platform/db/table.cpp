@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/db/dialects.h"
+#include "platform/db/refusals.h"
 #include "platform/db/statement.h"
 #include "platform/session/errors.h"
 #include "platform/session/session.h"
@@ -11,6 +12,24 @@
 namespace platform::db {
 
 namespace {
+
+std::string where_equal(const std::vector<std::string>& columns) {
+  std::string s;
+  for (const auto& c : columns) s += (s.empty() ? "" : " AND ") + c + " = ?";
+  return s;
+}
+
+struct ThreadTables {
+  std::map<const Table*, std::unique_ptr<Record>> buffers;
+  std::map<const Table*, std::unique_ptr<FileManager>> files;
+};
+
+ThreadTables& thread_tables() {
+  thread_local ThreadTables t;
+  return t;
+}
+
+}  // namespace
 
 void bind_field(Query& q, const Record& r, int i) {
   const Column& c = r.table().columns[static_cast<size_t>(i)];
@@ -31,24 +50,6 @@ void bind_field(Query& q, const Record& r, int i) {
   }
 }
 
-std::string where_equal(const std::vector<std::string>& columns) {
-  std::string s;
-  for (const auto& c : columns) s += (s.empty() ? "" : " AND ") + c + " = ?";
-  return s;
-}
-
-struct ThreadTables {
-  std::map<const Table*, std::unique_ptr<Record>> buffers;
-  std::map<const Table*, std::unique_ptr<FileManager>> files;
-};
-
-ThreadTables& thread_tables() {
-  thread_local ThreadTables t;
-  return t;
-}
-
-}  // namespace
-
 FileManager::FileManager(const Table& table, Record& buffer)
     : table_(table), buffer_(buffer), as_read_(table) {}
 
@@ -58,19 +59,32 @@ Database& FileManager::database() const {
   return s->database();
 }
 
-Outcome FileManager::report(Outcome outcome, const std::string& source) {
+Outcome FileManager::report(Outcome outcome, const std::string& message,
+                            const std::string& source, const std::string& statement) {
   ErrorCode code = ErrorCode::DatabaseRefused;
   if (outcome == Outcome::Duplicate) code = ErrorCode::DuplicateKey;
   if (outcome == Outcome::Changed) code = ErrorCode::ChangedByAnotherUser;
   if (outcome == Outcome::NotFound) code = ErrorCode::RecordNotFound;
   ErrorClass* reporter = table_.reporter() ? table_.reporter() : current_error_reporter();
-  std::string text = error_text(code) + " (" + table_.code + ")";
   if (reporter) {
-    reporter->report(code, text, source);
-  } else if (Session* s = Session::current()) {
-    s->message("", text + (source.empty() ? "" : "|" + source));
+    reporter->report(code, message, source, statement);
+  } else {
+    ErrorClass::log_source(message, source, statement);
+    if (Session* s = Session::current()) s->message("", message);
   }
   return outcome;
+}
+
+Outcome FileManager::refused(Write write, const Record& read, const Query& q,
+                             const soci::soci_error& e) {
+  Database& db = database();
+  const Refusal kind = db.dialect().refusal(e);
+  // The refusal's explanation is looked up after the statement failed: on PostgreSQL that
+  // needs the failed transaction gone, which it is unless an outer one is open.
+  const std::string source = db.dialect().source_text(e);
+  const std::string message = refusal_sentence(db, kind, write, buffer_, read);
+  return report(kind == Refusal::Duplicate ? Outcome::Duplicate : Outcome::Refused, message,
+                source, q.text());
 }
 
 Outcome FileManager::fetch(const std::string& key_name) {
@@ -87,7 +101,9 @@ Outcome FileManager::fetch(const std::string& key_name) {
       return false;
     });
   } catch (const soci::soci_error& e) {
-    return report(Outcome::Refused, db.dialect().source_text(e));
+    return report(Outcome::Refused,
+                  "La base de datos rechazó la lectura de " + table_.description + ".",
+                  db.dialect().source_text(e), q.text());
   }
   if (!found) return Outcome::NotFound;
   remember_read();
@@ -106,9 +122,8 @@ Outcome FileManager::do_insert(bool quiet) {
   try {
     q.execute();
   } catch (const soci::soci_error& e) {
-    bool dup = db.dialect().is_duplicate(e);
-    if (dup && quiet) return Outcome::Duplicate;
-    return report(dup ? Outcome::Duplicate : Outcome::Refused, db.dialect().source_text(e));
+    if (quiet && db.dialect().is_duplicate(e)) return Outcome::Duplicate;
+    return refused(Write::Insert, buffer_, q, e);
   }
   remember_read();
   return Outcome::Done;
@@ -121,6 +136,9 @@ Outcome FileManager::update() {
   Database& db = database();
   const Key& pk = table_.primary();
   const Record& ref = has_read_ ? as_read_ : buffer_;
+  std::string sets;
+  for (const auto& c : table_.columns) sets += (sets.empty() ? "" : ", ") + c.name + " = ?";
+  Query q(db, "UPDATE " + table_.code + " SET " + sets + " WHERE " + where_equal(pk.columns));
   try {
     Transaction tx(db);
     if (has_read_) {
@@ -136,20 +154,16 @@ Outcome FileManager::update() {
       });
       if (!found || current != as_read_) {
         tx.commit();
-        return report(Outcome::Changed, {});
+        return report(Outcome::Changed, found ? changed_sentence(ref) : gone_sentence(ref));
       }
     }
-    std::string sets;
-    for (const auto& c : table_.columns) sets += (sets.empty() ? "" : ", ") + c.name + " = ?";
-    Query q(db, "UPDATE " + table_.code + " SET " + sets + " WHERE " + where_equal(pk.columns));
     for (size_t i = 0; i < table_.columns.size(); ++i) bind_field(q, buffer_, static_cast<int>(i));
     for (const auto& c : pk.columns) bind_field(q, ref, ref.index(c));
     long n = q.execute();
     tx.commit();
-    if (n == 0) return report(Outcome::Changed, {});
+    if (n == 0) return report(Outcome::Changed, gone_sentence(ref));
   } catch (const soci::soci_error& e) {
-    bool dup = db.dialect().is_duplicate(e);
-    return report(dup ? Outcome::Duplicate : Outcome::Refused, db.dialect().source_text(e));
+    return refused(Write::Update, Record(ref), q, e);
   }
   remember_read();
   return Outcome::Done;
@@ -161,9 +175,9 @@ Outcome FileManager::remove() {
   Query q(db, "DELETE FROM " + table_.code + " WHERE " + where_equal(pk.columns));
   for (const auto& c : pk.columns) bind_field(q, buffer_, buffer_.index(c));
   try {
-    if (q.execute() == 0) return report(Outcome::NotFound, {});
+    if (q.execute() == 0) return report(Outcome::NotFound, gone_sentence(buffer_));
   } catch (const soci::soci_error& e) {
-    return report(Outcome::Refused, db.dialect().source_text(e));
+    return refused(Write::Delete, Record(buffer_), q, e);
   }
   has_read_ = false;
   return Outcome::Done;

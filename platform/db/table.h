@@ -11,10 +11,13 @@
 
 #include "platform/db/database.h"
 #include "platform/db/record.h"
+#include "platform/db/refusals.h"
 
 namespace platform::db {
 
 enum class Outcome { Done, NotFound, Duplicate, Changed, Refused };
+
+class Query;
 
 class FileManager {
  public:
@@ -43,7 +46,10 @@ class FileManager {
   void remember_read() { as_read_ = buffer_; has_read_ = true; }
 
  private:
-  Outcome report(Outcome outcome, const std::string& source);
+  // Reports `message` to the user; the data source's text and the statement go to the log.
+  Outcome report(Outcome outcome, const std::string& message, const std::string& source = {},
+                 const std::string& statement = {});
+  Outcome refused(Write write, const Record& read, const Query& q, const soci::soci_error& e);
   Outcome do_insert(bool quiet);
 
   const Table& table_;
@@ -79,6 +85,9 @@ class Scan {
   size_t at_ = 0;
   bool exhausted_ = false;
 };
+
+// Binds the record's field `i` to the next parameter of `q`.
+void bind_field(Query& q, const Record& r, int i);
 
 // This thread's record buffer and access object of a table.
 Record& buffer(const Table& table);

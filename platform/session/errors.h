@@ -22,6 +22,7 @@ struct ErrorStatusClass {
   ErrorCode code = ErrorCode::None;
   std::string message;
   std::string source_message;  // the data source's own text, when there is one
+  std::string statement;       // the statement the data source refused, when there is one
   std::string procedure;       // procedure key named by the window that runs
 };
 
@@ -35,15 +36,23 @@ class ErrorClass {
   void set_procedure_name(const std::string& key) { status().procedure = key; }
   const std::string& procedure_name() const { return status().procedure; }
 
-  // Records the error in the thread's status and shows it.
-  void report(ErrorCode code, const std::string& text, const std::string& source_text = {});
+  // Records the error in the thread's status and shows it. `text` is for the user; the data
+  // source's text of a table error and its statement are for the log only.
+  void report(ErrorCode code, const std::string& text, const std::string& source_text = {},
+              const std::string& statement = {});
+
+  // The log line of a table error, on standard error (a server's log).
+  static void log_source(const std::string& text, const std::string& source_text,
+                         const std::string& statement, const std::string& procedure = {});
 
   // Number of reports made through this reporter (all threads).
   long reports() const { return reports_.load(); }
 
  protected:
   // Shows a report to the user: through the current session's message sink, or standard
-  // error outside a session. Hosts override it to show their own way.
+  // error outside a session. Hosts override it to show their own way. Of a plain notice the
+  // user sees the source text too (it says why a file could not be written, say); of a table
+  // error only the message, the rest going to standard error.
   virtual void show(const ErrorStatusClass& status);
 
  private:

@@ -91,10 +91,12 @@ DisplayChannel* DisplayChannel::current() { return tls_channel_; }
 
 DisplayChannel::DisplayChannel(Session& session) : session_(session) {
   // Messages that are not part of a window (the error reporter's) become message boxes on the
-  // thread that reports them.
+  // thread that reports them, captioned as the window the user is looking at.
   session_.set_message_sink([this](const std::string& caption, const std::string& text) {
     if (current() == this) {
-      ask(MessageBox{caption, text, Icon::kExclamation, kOk, kOk});
+      std::string title = caption;
+      if (tls_stack_ && !tls_stack_->windows.empty()) title = tls_stack_->windows.back().second->title;
+      ask(MessageBox{title, text, Icon::kExclamation, kOk, kOk});
     } else {
       std::cerr << (caption.empty() ? "" : caption + ": ") << text << '\n';
     }

@@ -66,6 +66,8 @@ void declare_process_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEV";
     t.description = "Encabezado de evaluaciones";
+    t.singular = "la evaluación";
+    t.plural = "evaluaciones";
     t.columns = {text("CNSHEV", 20),  text("DESCRIPCION", 60), date("FIV"),
                  date("FFV"),         date("FECHAREAL"),       text("IDPREPARADOR", 20),
                  text("TEXTO", 1020), text("CNSFMT", 20),      text("ESTADO", 1),
@@ -77,6 +79,8 @@ void declare_process_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEVV";
     t.description = "Evaluadores de una evaluacion";
+    t.singular = "el evaluador";
+    t.plural = "evaluadores";
     t.columns = {text("CNSHEV", 20),       text("EVALUADOR", 20),      text("TPEVALUADOR", 1),
                  text("SUPEVALUADOR", 20), text("OFICIOEVALUADO", 20), text("OFICIOEVALUADOR", 20)};
     t.keys = {primary("HEVVLLAVE", {"CNSHEV", "EVALUADOR"})};
@@ -89,6 +93,8 @@ void declare_process_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEVE";
     t.description = "Empleados a evaluar";
+    t.singular = "el empleado a evaluar";
+    t.plural = "empleados a evaluar";
     t.columns = {text("CNSHEV", 20),          text("EMPLEADO", 20),
                  text("EVALUADOR", 20),       real("TIEMPOCONC"),
                  real("TIEMPOAORD"),          real("PUNTAJETOT"),
@@ -108,6 +114,8 @@ void declare_process_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEVP";
     t.description = "Informacion complementaria de una evaluacion";
+    t.singular = "la información complementaria";
+    t.plural = "información complementaria";
     t.columns = {text("CNSHEV", 20), text("POLITICA", 8), text("DESCRIPCION", 225)};
     t.keys = {primary("HEVPLLAVE", {"CNSHEV", "POLITICA"})};
     t.parents = {owned_by("HEV", {"CNSHEV"}, OnDelete::Cascade)};
@@ -124,6 +132,8 @@ void declare_result_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEVM";
     t.description = "Resultados de evaluacion";
+    t.singular = "el resultado";
+    t.plural = "resultados";
     t.columns = {text("CNSHEV", 20),
                  text("EMPLEADO", 20),
                  text("CNSHEVM", 70),
@@ -167,6 +177,8 @@ void declare_result_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEVX";
     t.description = "Datos adicionales por empleado";
+    t.singular = "el dato adicional";
+    t.plural = "datos adicionales";
     t.columns = {text("CNSHEV", 20), text("EMPLEADO", 20), text("POLITICA", 8),
                  integer("CNS_PLX"), date("FECHA"),        text("TEXTO", 225),
                  real("VALOR"),      memo("MEMOS", 12000)};
@@ -183,6 +195,8 @@ void declare_action_plan_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEPA";
     t.description = "Planes de accion";
+    t.singular = "el plan de acción";
+    t.plural = "planes de acción";
     t.columns = {text("CNSHEPA", 30),         text("CNSHEV", 20),
                  text("EMPLEADO", 20),        date("FREAL"),
                  date("FPROGRAMADA"),         real("PUNTAJE"),
@@ -197,6 +211,8 @@ void declare_action_plan_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HEPD";
     t.description = "Aspectos a mejorar de un plan de accion";
+    t.singular = "el aspecto a mejorar";
+    t.plural = "aspectos a mejorar";
     t.columns = {text("CNSHEV", 20),       text("EMPLEADO", 20),    text("CNSHEVM", 30),
                  text("CNSHEPA", 30),      text("CNSHEPD", 30),     text("HABILIDAD", 4),
                  text("OFICIO", 20),       text("CODAUX", 4),       text("CNSFTE", 20),
@@ -216,6 +232,8 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "FTE";
     t.description = "Factores de evaluacion";
+    t.singular = "el factor";
+    t.plural = "factores";
     t.columns = {text("CNSFTE", 20), text("DESCRIPCION", 60), text("CDGCIA", 20),
                  real("PONDERADOR")};
     t.keys = {primary("FTELLAVE", {"CNSFTE"}), index("FTELLAVE1", {"DESCRIPCION"})};
@@ -225,6 +243,8 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "FTEG";
     t.description = "Preguntas de un factor";
+    t.singular = "la pregunta";
+    t.plural = "preguntas";
     t.columns = {text("CNSFTE", 20), text("CNSFTEG", 20), text("DESCRIPCION", 1020), real("PESO")};
     t.keys = {primary("FTEGLLAVE", {"CNSFTE", "CNSFTEG"})};
     t.parents = {owned_by("FTE", {"CNSFTE"}, OnDelete::Refuse)};
@@ -234,6 +254,8 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "FTEV";
     t.description = "Valores permitidos de una pregunta";
+    t.singular = "el valor permitido";
+    t.plural = "valores permitidos";
     t.columns = {text("CNSFTE", 20), text("CNSFTEG", 20), text("COD_VALOR", 2),
                  text("DESCRIPCION", 1000), real("FTEVALOR")};
     t.keys = {primary("FTEVLLAVE", {"CNSFTE", "CNSFTEG", "COD_VALOR"})};
@@ -244,6 +266,8 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HETV";
     t.description = "Tablas de valoracion y de calificacion";
+    t.singular = "la tabla";
+    t.plural = "tablas";
     t.columns = {text("CNSHETV", 20), text("DESCRIPCION", 254), text("TPPONDERADOR", 1),
                  text("TIPOESCALA", 1), text("USO", 20)};
     t.keys = {primary("HETVLLAVE", {"CNSHETV"})};
@@ -253,6 +277,8 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
     Table t;
     t.code = "HETP";
     t.description = "Niveles de una tabla de valoracion o de calificacion";
+    t.singular = "el nivel";
+    t.plural = "niveles";
     t.columns = {text("CNSHETV", 20), real("LIMITE_INF"), real("LIMITE_SUP"), text("NIVEL", 20),
                  text("NIV_ACT", 1000)};
     t.keys = {primary("HETPLLAVE", {"CNSHETV", "LIMITE_INF"})};

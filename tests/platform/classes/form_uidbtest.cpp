@@ -137,8 +137,8 @@ TEST_F(FormTest, AWriteErrorIsReportedAndTheFormStaysOpen) {
   d.press("?OK");
   auto box = d.message_box();
   ASSERT_TRUE(box.has_value());
-  EXPECT_EQ(box->caption, "Prueba:FrmFactor") << "the reporter names the procedure";
-  EXPECT_EQ(box->lines().front(), "Ya existe un registro con esa llave (FTE)");
+  EXPECT_EQ(box->caption, "Registro de Factores") << "captioned as the window";
+  EXPECT_EQ(box->text, "Ya existe el factor F01.");
   d.answer(ui::kOk);
   EXPECT_EQ(d.window().title, "Registro de Factores");
   d.type("?FTE:CNSFTE", "F02");
@@ -155,11 +155,50 @@ TEST_F(FormTest, ARowChangedByAnotherUserIsNotOverwritten) {
       .execute();
   d.press("?OK");
   ASSERT_TRUE(d.message_box().has_value());
-  EXPECT_EQ(d.message_box()->lines().front(), "El registro fue modificado por otro usuario (FTE)");
+  EXPECT_EQ(d.message_box()->text,
+            "Otro usuario cambió el factor F01 mientras usted lo tenía abierto.");
   d.answer(ui::kOk);
   EXPECT_EQ(d.window().title, "Registro de Factores");
   d.press("?Cancel");
   EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE DESCRIPCION = 'De otro' AND PONDERADOR = 10"), 1);
+}
+
+// What the database refuses reaches the user as a sentence that names the row and why; the
+// data source's own text never does.
+TEST_F(FormTest, ARefusedWriteNamesTheRowAndTheReason) {
+  struct Case {
+    const char* what;
+    uint8_t request;
+    const char* code;
+    std::function<void()> before;  // done behind the form's back, after it opened
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a factor that has questions", platform::kDeleteRecord, "F01", [] {},
+       "No se puede borrar el factor F01: tiene preguntas."},
+      {"a factor deleted by another user", platform::kDeleteRecord, "F02",
+       [this] { platform::db::Query(tdb.db(), "DELETE FROM FTE WHERE CNSFTE = 'F02'").execute(); },
+       "El factor F02 ya no existe."},
+      {"a code that is taken", platform::kInsertRecord, "", [] {},
+       "Ya existe el factor F01."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    factor("F02", "Sin preguntas", 1);
+    factor_form(c.request, c.code);
+    if (c.request == platform::kInsertRecord) d.type("?FTE:CNSFTE", "F01");
+    c.before();
+    d.press("?OK");
+    auto box = d.message_box();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, c.shown);
+    EXPECT_EQ(box->caption, "Registro de Factores");
+    d.answer(ui::kOk);
+    EXPECT_EQ(d.window().title, "Registro de Factores") << "the form stays open";
+    d.press("?Cancel");
+    platform::db::Query(tdb.db(), "DELETE FROM FTE WHERE CNSFTE = 'F02'").execute();
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTEG WHERE CNSFTE = 'F01'"), 1);
 }
 
 TEST_F(FormTest, ARowGoneBeforeTheFormOpensIsReportedAndNoWindowShows) {
@@ -168,7 +207,7 @@ TEST_F(FormTest, ARowGoneBeforeTheFormOpensIsReportedAndNoWindowShows) {
     classestest::FrmFactor(calls);
   });
   ASSERT_TRUE(d.message_box().has_value());
-  EXPECT_EQ(d.message_box()->lines().front(), "El registro ya no existe (FTE)");
+  EXPECT_EQ(d.message_box()->text, "El factor F77 ya no existe.");
   EXPECT_TRUE(d.stack().windows.empty());
   d.answer(ui::kOk);
   EXPECT_TRUE(d.view().stacks.empty());

@@ -138,7 +138,7 @@ TEST(MessageBox, AnErrorReportedOnAWindowThreadIsShownAsAMessageBox) {
   d.press("?Ask");
   auto box = d.message_box();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->caption, "Qxev:FrmTST");
+  EXPECT_EQ(box->caption, "Preguntas") << "the window the user looks at, not the procedure key";
   EXPECT_EQ(box->text, "Ya existe un registro con esa llave");
   EXPECT_EQ(box->icon, ui::Icon::kExclamation);
   EXPECT_EQ(box->offered(), std::vector<ui::Button>{ui::kOk});
