@@ -167,16 +167,24 @@ ParseResult failure(std::string message, std::string_view input) {
 }
 
 ParseResult parse_number(const Picture& p, std::string_view input) {
-  const std::string_view s = trim(input);
+  const std::string_view typed = trim(input);
   ParseResult r;
-  if (s.empty()) return r;
-  const auto bad = [&] { return failure("Numero no valido: ", s); };
+  if (typed.empty()) return r;
+  const auto bad = [&] { return failure("Numero no valido: ", typed); };
+
+  // Where the field has decimals, a lone comma with no point is a decimal comma, as Spanish
+  // users type it; with a point, or more than one comma, commas group thousands as shown.
+  std::string text(typed);
+  if (p.decimals > 0 && text.find('.') == std::string::npos &&
+      std::count(text.begin(), text.end(), ',') == 1)
+    text[text.find(',')] = '.';
+  const std::string_view s = text;
 
   size_t i = 0;
   const bool negative = s[0] == '-';
   if (negative) ++i;
   // Integer part: plain digits, or groups of three after a first group of one to three digits.
-  // "12,3" is refused rather than read as 123: it is what a decimal comma looks like.
+  // "12,3" in a field without decimals is refused rather than read as 123.
   std::string plain;
   size_t group = 0;
   bool grouped_input = false;

@@ -61,6 +61,8 @@ struct ParseResult {
 };
 
 // The value that `input` stands for under `picture`; blank input is 0, no date or empty text.
+// A number is read as shown ("1,234.50"), without grouping ("1234.5"), or, where the picture
+// has decimals, with a decimal comma ("1234,5"); it is rounded to the picture's decimals.
 ParseResult parse_value(const Picture& picture, std::string_view input);
 
 }  // namespace platform::text

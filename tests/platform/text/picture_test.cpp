@@ -281,6 +281,19 @@ TEST(ParseNumber, AcceptsWhatIsShownAndCommonTyping) {
       {"@n7", "1,234", 1234},
       {"@n7", "12.5", 13},
       {"@N7.3", "0.0005", 0.001},
+      // Where the field has decimals, a lone comma is a decimal comma.
+      {"@n10.2", "12,5", 12.5},
+      {"@n10.2", " -12,5 ", -12.5},
+      {"@n10.2", "12,3", 12.3},
+      {"@n10.2", "1,2345", 1.23},
+      {"@n10.2", "1234,567", 1234.57},
+      {"@n10.2", ",5", 0.5},
+      {"@n10.2", "5,", 5},
+      {"@n7.3", "0,0005", 0.001},
+      {"@n10.2", "1,234", 1.23},  // never a thousand where decimals are allowed
+      // Several commas, or a point, and the commas group thousands as the field shows them.
+      {"@n13.2", "1,234,567", 1234567},
+      {"@n10.2", "1,234.5", 1234.5},
   };
   for (const auto& c : cases) expect_accepted(c);
 }
@@ -289,13 +302,18 @@ TEST(ParseNumber, RefusesWhatIsNotANumberInSpanish) {
   const Refused cases[] = {
       {"@n10.2", "12,3x", "Numero no valido: 12,3x"},
       {"@n10.2", "  12,3x  ", "Numero no valido: 12,3x"},
-      // A decimal comma must not silently become a thousands separator.
-      {"@n10.2", "12,3", "Numero no valido: 12,3"},
-      {"@n10.2", "1,2345", "Numero no valido: 1,2345"},
-      {"@n10.2", "1234,567", "Numero no valido: 1234,567"},
-      {"@n10.2", ",123", "Numero no valido: ,123"},
+      // Without decimals a comma only groups: "12,3" must not silently become 123.
+      {"@n7", "12,3", "Numero no valido: 12,3"},
+      {"@n7", "1,2345", "Numero no valido: 1,2345"},
+      {"@n7", ",123", "Numero no valido: ,123"},
       {"@n10.2", "1,234,56", "Numero no valido: 1,234,56"},
+      {"@n10.2", ",", "Numero no valido: ,"},
+      {"@n10.2", "1,2,3", "Numero no valido: 1,2,3"},
+      {"@n10.2", "12,5,", "Numero no valido: 12,5,"},
+      // With a point present the comma cannot be the decimal one.
       {"@n10.2", "1.234,5", "Numero no valido: 1.234,5"},
+      {"@n10.2", "12,5.1", "Numero no valido: 12,5.1"},
+      {"@n10.2", "12345678,9", "Numero no valido: 12345678,9"},
       {"@n10.2", "1.2.3", "Numero no valido: 1.2.3"},
       {"@n10.2", "-", "Numero no valido: -"},
       {"@n10.2", ".", "Numero no valido: ."},
