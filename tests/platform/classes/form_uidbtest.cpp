@@ -272,4 +272,15 @@ TEST_F(FormTest, ValuesThePictureCannotReadAndRequiredBlanksAreRefused) {
   EXPECT_EQ(response, platform::kRequestCompleted);
 }
 
+TEST_F(FormTest, ADecimalCommaIsTakenAndTheFieldShowsItsPicture) {
+  factor_form(platform::kInsertRecord, "");
+  d.type("?FTE:CNSFTE", "F06");
+  d.type("?FTE:PONDERADOR", "1234,5");
+  EXPECT_FALSE(d.message_box().has_value()) << d.message_box()->text;
+  EXPECT_EQ(d.control("?FTE:PONDERADOR").value, "1,234.50");
+  d.press("?OK");
+  EXPECT_EQ(response, platform::kRequestCompleted);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE CNSFTE = 'F06' AND PONDERADOR = 1234.5"), 1);
+}
+
 }  // namespace
