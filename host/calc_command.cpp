@@ -37,7 +37,7 @@ int calculate(const CalcOptions& o, platform::Session& session) {
   hev.record().clear();
   hev.record().set("CNSHEV", o.evaluation);
   if (!hev.fetched("HEVLLAVE")) {
-    std::cerr << "qxev: la evaluacion " << o.evaluation << " no existe\n";
+    std::cerr << "qxev: la evaluación " << o.evaluation << " no existe\n";
     return 1;
   }
   if (!o.employee.empty()) {
@@ -46,13 +46,13 @@ int calculate(const CalcOptions& o, platform::Session& session) {
     heve.record().set("CNSHEV", o.evaluation);
     heve.record().set("EMPLEADO", o.employee);
     if (!heve.fetched("HEVELLAVE")) {
-      std::cerr << "qxev: el empleado " << o.employee << " no esta en la evaluacion "
+      std::cerr << "qxev: el empleado " << o.employee << " no está en la evaluación "
                 << o.evaluation << "\n";
       return 1;
     }
   }
   if (!suite::ProcedureRegistry::instance().call("O_CALCCALIFICACION", mode)) {
-    std::cerr << "qxev: el modulo no exporta O_CALCCALIFICACION\n";
+    std::cerr << "qxev: el módulo no exporta O_CALCCALIFICACION\n";
     return 1;
   }
   return 0;
@@ -63,14 +63,14 @@ int calculate(const CalcOptions& o, platform::Session& session) {
 void add_calc_command(CLI::App& app) {
   auto o = std::make_shared<CalcOptions>();
   auto* calc = app.add_subcommand(
-      "calc", "calcula las calificaciones de una evaluacion o de un empleado de ella");
+      "calc", "calcula las calificaciones de una evaluación o de un empleado de ella");
   add_db_option(*calc, o->url);
-  calc->add_option("--evaluation", o->evaluation, "codigo de la evaluacion (HEV:CNSHEV)")
+  calc->add_option("--evaluation", o->evaluation, "código de la evaluación (HEV:CNSHEV)")
       ->required();
-  calc->add_option("--employee", o->employee, "codigo del empleado (HEVE:EMPLEADO)");
+  calc->add_option("--employee", o->employee, "código del empleado (HEVE:EMPLEADO)");
   calc->add_option("--mode", o->mode,
-                   "G toda la evaluacion (sin --employee), P el empleado (con --employee), I el "
-                   "empleado sin grabar con el metodo directo")
+                   "G toda la evaluación (sin --employee), P el empleado (con --employee), I el "
+                   "empleado sin grabar con el método directo")
       ->check(CLI::IsMember({"G", "P", "I"}, CLI::ignore_case));
   calc->callback([o] {
     // CLI11 gives a member as the user typed it.

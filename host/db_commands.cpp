@@ -18,11 +18,11 @@ void add_db_commands(CLI::App& app) {
       int before = suite::migrate(s.database());
       int now = suite::schema_version();
       if (before == now)
-        std::cout << "esquema al dia (version " << now << ")\n";
+        std::cout << "esquema al día (versión " << now << ")\n";
       else if (before == 0)
-        std::cout << "esquema creado (version " << now << ")\n";
+        std::cout << "esquema creado (versión " << now << ")\n";
       else
-        std::cout << "esquema actualizado de la version " << before << " a la " << now << "\n";
+        std::cout << "esquema actualizado de la versión " << before << " a la " << now << "\n";
       return 0;
     });
     if (rc != 0) throw CLI::RuntimeError(rc);

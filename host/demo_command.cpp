@@ -44,15 +44,15 @@ int run(const Options& o, platform::Session& s) {
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (summary.skipped) {
-    std::cout << "la base de datos ya tiene empleados: no se agregan datos de demostracion\n";
+    std::cout << "la base de datos ya tiene empleados: no se agregan datos de demostración\n";
     return 0;
   }
-  std::cout << "compania de demostracion (semilla " << o.seed << ", " << o.employees << " empleados"
-            << (d.evaluation ? ", con evaluacion " + std::string(suite::demo::kEvaluation) : "")
+  std::cout << "compañía de demostración (semilla " << o.seed << ", " << o.employees << " empleados"
+            << (d.evaluation ? ", con evaluación " + std::string(suite::demo::kEvaluation) : "")
             << "):\n";
   for (const auto& [table, rows] : summary.rows) std::printf("  %-5s %9ld\n", table.c_str(), rows);
   std::printf("  total %9ld filas en %.2f s\n", summary.total(), seconds);
-  std::cout << "usuarios de demostracion sin contrasena:";
+  std::cout << "usuarios de demostración sin contraseña:";
   for (const auto& u : suite::demo::demo_users()) std::cout << ' ' << u;
   std::cout << "; asigne una con qxev user passwd USUARIO\n" << std::flush;
   return 0;
@@ -62,17 +62,17 @@ int run(const Options& o, platform::Session& s) {
 
 void add_demo_command(CLI::App& app) {
   auto o = std::make_shared<Options>();
-  auto* demo = app.add_subcommand("demo", "llena la base de datos con una compania de ejemplo");
+  auto* demo = app.add_subcommand("demo", "llena la base de datos con una compañía de ejemplo");
   add_db_option(*demo, o->url);
-  demo->add_option("--employees", o->employees, "numero de empleados")
+  demo->add_option("--employees", o->employees, "número de empleados")
       ->check(CLI::Range(1, 10000000))
       ->capture_default_str();
   demo->add_option("--seed", o->seed, "semilla: la misma semilla da los mismos datos")
       ->capture_default_str();
   demo->add_flag("--if-empty", o->if_empty, "no hace nada si la base ya tiene empleados");
   auto* with = demo->add_flag("--evaluation", o->evaluation,
-                              "crea una evaluacion de ejemplo (por omision hasta 1000 empleados)");
-  demo->add_flag("--no-evaluation", o->no_evaluation, "no crea la evaluacion de ejemplo")
+                              "crea una evaluación de ejemplo (por omisión hasta 1000 empleados)");
+  demo->add_flag("--no-evaluation", o->no_evaluation, "no crea la evaluación de ejemplo")
       ->excludes(with);
   demo->callback([o] {
     std::fflush(stdout);

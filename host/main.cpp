@@ -4,7 +4,7 @@
 #include "host/batch.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"qxev: evaluacion del desempeno"};
+  CLI::App app{"qxev: evaluación del desempeño"};
   app.require_subcommand(1);
   host::add_db_commands(app);
   host::add_demo_command(app);

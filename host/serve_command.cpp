@@ -77,11 +77,11 @@ void prepare_database(const std::shared_ptr<platform::db::Database>& db) {
   platform::SessionScope scope(own);
   int before = suite::migrate(*db);
   if (before != suite::schema_version())
-    log_line("esquema en la version " + std::to_string(suite::schema_version()));
+    log_line("esquema en la versión " + std::to_string(suite::schema_version()));
   if (auto password = web::create_first_administrator()) {
-    std::cout << "Se creo el usuario administrador \"" << web::kFirstAdministrator
-              << "\". Su contrasena, que no se mostrara de nuevo:\n\n    " << *password
-              << "\n\nCambiela con: qxev user passwd " << web::kFirstAdministrator << "\n"
+    std::cout << "Se creó el usuario administrador \"" << web::kFirstAdministrator
+              << "\". Su contraseña, que no se mostrará de nuevo:\n\n    " << *password
+              << "\n\nCámbiela con: qxev user passwd " << web::kFirstAdministrator << "\n"
               << std::flush;
     sodium_memzero(password->data(), password->size());
   }
@@ -155,11 +155,11 @@ int serve(const ServeOptions& o) {
 
 void add_serve_command(CLI::App& app) {
   auto o = std::make_shared<ServeOptions>();
-  auto* serve_cmd = app.add_subcommand("serve", "sirve el modulo a los navegadores");
+  auto* serve_cmd = app.add_subcommand("serve", "sirve el módulo a los navegadores");
   CLI::Option* db = add_db_option(*serve_cmd, o->url);
-  db->description("base de datos (por omision la de la configuracion, o sqlite3://db=qxev.db)");
-  serve_cmd->add_option("--listen", o->listen, "direccion y puerto, ADDR:PORT (127.0.0.1:8080)");
-  serve_cmd->add_option("--settings", o->settings, "archivo de configuracion")
+  db->description("base de datos (por omisión la de la configuración, o sqlite3://db=qxev.db)");
+  serve_cmd->add_option("--listen", o->listen, "dirección y puerto, ADDR:PORT (127.0.0.1:8080)");
+  serve_cmd->add_option("--settings", o->settings, "archivo de configuración")
       ->capture_default_str();
   serve_cmd->callback([o, db] {
     o->url_given = db->count() > 0;

@@ -54,18 +54,18 @@ bool read_secret_line(const char* prompt, Secret& out) {
 
 // The new password: from a terminal typed twice, otherwise the first line of the input.
 bool read_new_password(Secret& password) {
-  if (!read_secret_line("Contrasena nueva: ", password)) {
-    std::cerr << "qxev: no se recibio la contrasena\n";
+  if (!read_secret_line("Contraseña nueva: ", password)) {
+    std::cerr << "qxev: no se recibió la contraseña\n";
     return false;
   }
   if (password.text.empty()) {
-    std::cerr << "qxev: la contrasena no puede estar vacia\n";
+    std::cerr << "qxev: la contraseña no puede estar vacía\n";
     return false;
   }
   if (isatty(STDIN_FILENO) == 1) {
     Secret again;
-    if (!read_secret_line("Repita la contrasena: ", again) || again.text != password.text) {
-      std::cerr << "qxev: las contrasenas no coinciden\n";
+    if (!read_secret_line("Repita la contraseña: ", again) || again.text != password.text) {
+      std::cerr << "qxev: las contraseñas no coinciden\n";
       return false;
     }
   }
@@ -82,9 +82,9 @@ void add_add(CLI::App& user) {
     bool admin = false;
   };
   auto o = std::make_shared<Options>();
-  auto* add = user.add_subcommand("add", "crea un usuario (sin contrasena: use user passwd)");
+  auto* add = user.add_subcommand("add", "crea un usuario (sin contraseña: use user passwd)");
   add_db_option(*add, o->url);
-  add->add_option("NAME", o->code, "codigo del usuario (hasta 20 caracteres)")->required();
+  add->add_option("NAME", o->code, "código del usuario (hasta 20 caracteres)")->required();
   add->add_option("--group", o->group, "grupo del usuario (hasta 4 caracteres)");
   add->add_option("--name", o->name, "nombre completo");
   add->add_option("--company", o->company,
@@ -98,7 +98,7 @@ void add_add(CLI::App& user) {
         std::cerr << "qxev: el usuario " << suite::user_code(o->code) << " ya existe\n";
         return 1;
       }
-      std::cout << "usuario " << suite::user_code(o->code) << " creado; asigne su contrasena con "
+      std::cout << "usuario " << suite::user_code(o->code) << " creado; asigne su contraseña con "
                 << "qxev user passwd " << suite::user_code(o->code) << "\n";
       return 0;
     }));
@@ -111,9 +111,9 @@ void add_passwd(CLI::App& user) {
   };
   auto o = std::make_shared<Options>();
   auto* passwd = user.add_subcommand(
-      "passwd", "asigna la contrasena de un usuario, leida de la entrada estandar");
+      "passwd", "asigna la contraseña de un usuario, leída de la entrada estándar");
   add_db_option(*passwd, o->url);
-  passwd->add_option("NAME", o->code, "codigo del usuario")->required();
+  passwd->add_option("NAME", o->code, "código del usuario")->required();
   passwd->callback([o] {
     finish(run_batch(o->url, [o](platform::Session& s) {
       if (!schema_ready(s)) return 1;
@@ -128,7 +128,7 @@ void add_passwd(CLI::App& user) {
         std::cerr << "qxev: el usuario " << code << " no existe\n";
         return 1;
       }
-      std::cout << "contrasena de " << code << " cambiada\n";
+      std::cout << "contraseña de " << code << " cambiada\n";
       return 0;
     }));
   });
@@ -150,7 +150,7 @@ void add_grant(CLI::App& user) {
       ->required()
       ->expected(1, 2);
   grant->add_option("--group", o->group, "grupo que recibe los derechos");
-  grant->add_option("--application", o->application, "aplicacion del procedimiento")
+  grant->add_option("--application", o->application, "aplicación del procedimiento")
       ->capture_default_str();
   grant->add_flag("--add", o->add, "derecho de adicionar");
   grant->add_flag("--change", o->change, "derecho de modificar");

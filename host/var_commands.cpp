@@ -59,7 +59,7 @@ void add_var_commands(CLI::App& app) {
       switch (suite::set_variable(set_o->name, set_o->value)) {
         case suite::SetOutcome::NotANumber:
           std::cerr << "qxev: la variable " << set_o->name
-                    << " es Numerica; el valor debe ser un numero (con punto decimal)\n";
+                    << " es Numerica; el valor debe ser un número (con punto decimal)\n";
           return 1;
         case suite::SetOutcome::Created:
           std::cout << "variable " << set_o->name << " creada\n";

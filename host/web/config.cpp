@@ -19,7 +19,7 @@ long number(const platform::INIClass& s, const char* key, long fallback, long mi
   long v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
-    throw std::invalid_argument(std::string("[web] ") + key + " debe ser un numero entre " +
+    throw std::invalid_argument(std::string("[web] ") + key + " debe ser un número entre " +
                                 std::to_string(min) + " y " + std::to_string(max) + ": " + text);
   return v;
 }
@@ -42,7 +42,7 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 void set_listen(ServerConfig& config, const std::string& listen) {
-  auto bad = [&] { return std::invalid_argument("direccion no valida (ADDR:PORT): " + listen); };
+  auto bad = [&] { return std::invalid_argument("dirección no válida (ADDR:PORT): " + listen); };
   size_t colon = listen.rfind(':');
   if (colon == std::string::npos || colon == 0) throw bad();
   std::string address = listen.substr(0, colon);

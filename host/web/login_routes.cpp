@@ -58,7 +58,7 @@ Response App::login(Context& c) {
   std::string address = client_address(c.request, config_.forwarded_for);
 
   auto throttled = [&](std::chrono::seconds wait) {
-    log("inicio de sesion de " + code + " desde " + address + " rechazado: demasiados fallos");
+    log("inicio de sesión de " + code + " desde " + address + " rechazado: demasiados fallos");
     Response r = error_response(
         429, "throttled",
         "Demasiados intentos fallidos. Espere " + std::to_string(wait.count()) + " segundos.");
@@ -83,13 +83,13 @@ Response App::login(Context& c) {
     try {
       if (suite::verify_login(code, password)) user = suite::find_user(code);
     } catch (const platform::Halt& h) {
-      log(std::string("inicio de sesion de ") + code + ": la base de datos fallo: " + h.what());
+      log(std::string("inicio de sesión de ") + code + ": la base de datos falló: " + h.what());
       return error_response(503, "database", "La base de datos no responde.");
     }
   }
   if (!user) {
     throttle_.failed(code, address);
-    log("inicio de sesion fallido: " + code + " desde " + address);
+    log("inicio de sesión fallido: " + code + " desde " + address);
     return error_response(401, "login_failed", "Usuario o contraseña incorrectos.");
   }
   throttle_.succeeded(code);
@@ -103,7 +103,7 @@ Response App::login(Context& c) {
     platform::SessionScope scope(*host);
     enter_session_globals(*user, session_company(*user, config_.company));
   } catch (const platform::Halt& h) {
-    log(std::string("inicio de sesion de ") + code + ": la base de datos fallo: " + h.what());
+    log(std::string("inicio de sesión de ") + code + ": la base de datos falló: " + h.what());
     return error_response(503, "database", "La base de datos no responde.");
   }
   host->set_message_sink(
@@ -114,7 +114,7 @@ Response App::login(Context& c) {
   auto session = std::make_shared<WebSession>(std::move(host), Profile{user->name, user->admin},
                                               new_token().text, parts_.now());
   sessions_.add(token.digest, session);
-  log("sesion iniciada: " + code + " desde " + address);
+  log("sesión iniciada: " + code + " desde " + address);
   Response r = json_response(200, session_json(*session));
   r.header("Set-Cookie", session_cookie(token.text));
   return r;
@@ -122,7 +122,7 @@ Response App::login(Context& c) {
 
 Response App::logout(Context& c) {
   sessions_.remove(*c.token);
-  log("sesion cerrada: " + c.session->user());
+  log("sesión cerrada: " + c.session->user());
   Response r = json_response(200, {{"ok", true}});
   r.header("Set-Cookie", expired_cookie());
   return r;

@@ -101,12 +101,12 @@ Response App::start(Context& c) {
   int thread = session.start(name, [this, exported, args, user = session.user()] {
     try {
       if (!suite::ProcedureRegistry::instance().call(exported, args))
-        log("el procedimiento " + exported + " ya no esta registrado");
+        log("el procedimiento " + exported + " ya no está registrado");
     } catch (const platform::Halt& h) {
-      log("sesion de " + user + " detenida en " + exported + ": " + h.what());
+      log("sesión de " + user + " detenida en " + exported + ": " + h.what());
       throw;
     } catch (const std::exception& e) {
-      log("el procedimiento " + exported + " de " + user + " fallo: " + e.what());
+      log("el procedimiento " + exported + " de " + user + " falló: " + e.what());
     }
   });
   if (thread == 0)

@@ -190,7 +190,7 @@ void Server::start() {
     a->sin6_port = htons(cfg.port);
     flags |= MHD_USE_IPv6;
   } else {
-    throw std::runtime_error("direccion no valida: " + cfg.address);
+    throw std::runtime_error("dirección no válida: " + cfg.address);
   }
   if (cfg.tls.enabled()) {
     if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)

@@ -555,7 +555,7 @@ bool WindowManager::take_value(ui::Control& c) {
     s = start == std::string::npos ? std::string() : s.substr(start);
     char* end = nullptr;
     number = s.empty() ? 0 : std::strtod(s.c_str(), &end);
-    if (!s.empty() && (end == nullptr || *end != '\0')) error = "Numero no valido: " + s;
+    if (!s.empty() && (end == nullptr || *end != '\0')) error = "Número no válido: " + s;
   }
   if (!error.empty()) {
     ui::message({window().title, error, ui::Icon::kExclamation, ui::kOk, ui::kOk});

@@ -64,9 +64,9 @@ std::string refusal_error_text(const soci::soci_error& e) {
     return "Error de conexion con la base de datos";
   switch (e.get_error_category()) {
     case soci::soci_error::connection_error:
-      return "Error de conexion con la base de datos";
+      return "Error de conexión con la base de datos";
     case soci::soci_error::constraint_violation:
-      return "Violacion de una restriccion de la base de datos";
+      return "Violación de una restricción de la base de datos";
     case soci::soci_error::no_privilege:
       return "Sin privilegios sobre la base de datos";
     default:

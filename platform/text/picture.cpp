@@ -170,7 +170,7 @@ ParseResult parse_number(const Picture& p, std::string_view input) {
   const std::string_view typed = trim(input);
   ParseResult r;
   if (typed.empty()) return r;
-  const auto bad = [&] { return failure("Numero no valido: ", typed); };
+  const auto bad = [&] { return failure("Número no válido: ", typed); };
 
   // Where the field has decimals, a lone comma with no point is a decimal comma, as Spanish
   // users type it; with a point, or more than one comma, commas group thousands as shown.
@@ -234,7 +234,7 @@ ParseResult parse_date(std::string_view input) {
   const std::string_view s = trim(input);
   ParseResult r;
   if (s.empty()) return r;
-  const auto bad = [&] { return failure("Fecha no valida: ", s); };
+  const auto bad = [&] { return failure("Fecha no válida: ", s); };
 
   size_t i = 0;
   const int day = read_digits(s, i, 2);
@@ -258,7 +258,7 @@ ParseResult parse_time(std::string_view input) {
   const std::string_view s = trim(input);
   ParseResult r;
   if (s.empty()) return r;
-  const auto bad = [&] { return failure("Hora no valida: ", s); };
+  const auto bad = [&] { return failure("Hora no válida: ", s); };
 
   size_t i = 0;
   int part[3] = {0, 0, 0};

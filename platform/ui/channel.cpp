@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 // A halt on one of the channel's threads tells it at once, as that thread unwinds.
 constexpr auto kHaltPoll = std::chrono::milliseconds(100);
 
-const char* const kEndedText = "la sesion termino";
+const char* const kEndedText = "la sesión terminó";
 
 std::optional<Event> take(std::deque<Event>& inbox,
                           const std::function<bool(const Event&)>& wanted) {

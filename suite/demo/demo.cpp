@@ -47,7 +47,7 @@ bool has_employees(Database& db) {
 
 Summary fill(Database& db, const Options& options) {
   if (options.employees < 1)
-    throw std::invalid_argument("la demostracion necesita al menos un empleado");
+    throw std::invalid_argument("la demostración necesita al menos un empleado");
   platform::Session* session = platform::Session::current();
   if (!session || &session->database() != &db)
     throw std::logic_error("demo::fill: the database must be the calling session's");
@@ -65,7 +65,7 @@ Summary fill(Database& db, const Options& options) {
       return summary;
     }
     throw std::runtime_error(
-        "la base de datos ya tiene empleados; use una base vacia o --if-empty");
+        "la base de datos ya tiene empleados; use una base vacía o --if-empty");
   }
   detail::write_company(db, options.seed, options.employees, summary);
   detail::write_catalogues(db, summary);

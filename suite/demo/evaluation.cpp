@@ -99,11 +99,11 @@ double round1(double v) { return std::round(v * 10) / 10; }
 void check(const EvaluationSpec& plan) {
   std::string code(platform::text::clip(plan.code));
   if (code.empty() || platform::text::length(code) > 20)
-    throw std::invalid_argument("el codigo de la evaluacion debe tener de 1 a 20 caracteres");
+    throw std::invalid_argument("el código de la evaluación debe tener de 1 a 20 caracteres");
   if (plan.employees < 0 || plan.lines_per_employee < 0)
-    throw std::invalid_argument("empleados y lineas por empleado no pueden ser negativos");
+    throw std::invalid_argument("empleados y líneas por empleado no pueden ser negativos");
   if (!(plan.answered_fraction >= 0 && plan.answered_fraction <= 1))
-    throw std::invalid_argument("la fraccion respondida debe estar entre 0 y 1");
+    throw std::invalid_argument("la fracción respondida debe estar entre 0 y 1");
 }
 
 }  // namespace
@@ -133,12 +133,12 @@ Summary build_evaluation(Database& db, const EvaluationSpec& plan) {
       n = row_number(r, 0);
       return false;
     });
-    if (n > 0) throw std::invalid_argument("la evaluacion " + code + " ya existe");
+    if (n > 0) throw std::invalid_argument("la evaluación " + code + " ya existe");
   }
 
-  const Scale rating = choose(scales(db, "C"), plan.rating_table, true, "tabla de calificacion");
+  const Scale rating = choose(scales(db, "C"), plan.rating_table, true, "tabla de calificación");
   const Scale valuation =
-      choose(scales(db, "V"), plan.valuation_table, false, "tabla de valoracion");
+      choose(scales(db, "V"), plan.valuation_table, false, "tabla de valoración");
 
   std::map<std::string, std::string> superior;  // job -> superior job
   each(db, "SELECT OFICIO, OFICIOSUP FROM OFI", {},

@@ -63,7 +63,7 @@ void declare_framework_tables(platform::db::Dictionary& d) {
     // makes them per user group, BLOQUEADA shuts the table's forms at once.
     Table t;
     t.code = "SFL";
-    t.description = "Configuracion de tablas";
+    t.description = "Configuración de tablas";
     t.columns = {text("TABLA", 41), byte("CAMPOS"), byte("PORGRUPO"), byte("BLOQUEADA")};
     t.keys = {{"SFLLLAVE", {"TABLA"}, true, true}};
     d.add(std::move(t));
@@ -73,7 +73,7 @@ void declare_framework_tables(platform::db::Dictionary& d) {
     // a label replacing the prompt, and what happens to the entry.
     Table t;
     t.code = "SFC";
-    t.description = "Configuracion de campos";
+    t.description = "Configuración de campos";
     t.columns = {text("TABLA", 41),    text("CONTROL", 41), text("GRUPO", 4),
                  text("ETIQUETA", 20), byte("DESHABILITA"), byte("NOREQUERIDO"),
                  byte("REQUERIDO"),    byte("OCULTA"),      byte("NOCAMBIA")};
@@ -85,7 +85,7 @@ void declare_framework_tables(platform::db::Dictionary& d) {
     // DOCUMENTO is the address of the procedure's document.
     Table t;
     t.code = "SPR";
-    t.description = "Configuracion de procedimientos";
+    t.description = "Configuración de procedimientos";
     t.columns = {text("APLICACION", 12), text("PROCESO", 25), byte("CONTROLES"),
                  text("DOCUMENTO", 255)};
     t.keys = {{"SPRLLAVE", {"APLICACION", "PROCESO"}, true, true}};
@@ -97,7 +97,7 @@ void declare_framework_tables(platform::db::Dictionary& d) {
     // "2" with a LETRA disables it on a change.
     Table t;
     t.code = "SCC";
-    t.description = "Configuracion de controles";
+    t.description = "Configuración de controles";
     t.columns = {text("APLICACION", 12), text("PROCESO", 25), text("CONTROL", 41),
                  text("GRUPO", 4),       text("TIPO", 1),     text("LETRA", 1)};
     t.keys = {{"SCCLLAVE", {"APLICACION", "PROCESO", "CONTROL", "GRUPO"}, true, true}};
@@ -136,7 +136,7 @@ void declare_framework_tables(platform::db::Dictionary& d) {
     // whether its descriptions are kept per company.
     Table t;
     t.code = "DTR";
-    t.description = "Definicion de tablas de referencia";
+    t.description = "Definición de tablas de referencia";
     t.columns = {text("ATRIBUTO", 60), text("CODIGO", 20), byte("PORCOMPANIA")};
     t.keys = {{"DTRLLAVE", {"ATRIBUTO"}, true, true}, {"DTRLLAVE1", {"CODIGO"}, false, false}};
     d.add(std::move(t));

@@ -98,11 +98,11 @@ void declare_classification(platform::db::Dictionary& d) {
   // The code columns are named as the employee columns that hold them.
   add_codes(d, "REL", "Relaciones laborales", "REL_LABORAL", 20);
   add_codes(d, "RSI", "Relaciones sindicales", "REL_SINDICAL", 20);
-  add_codes(d, "CCF", "Cajas de compensacion", "CDG_CCF", 4);
+  add_codes(d, "CCF", "Cajas de compensación", "CDG_CCF", 4);
   {
     Table t;
     t.code = "NOM";
-    t.description = "Nominas";
+    t.description = "Nóminas";
     t.columns = {text("TIPONOM", 4), text("CODNOM", 4), text("DESCRIPCION", 60)};
     t.keys = {primary("NOMLLAVE", {"TIPONOM", "CODNOM"})};
     d.add(std::move(t));
@@ -110,7 +110,7 @@ void declare_classification(platform::db::Dictionary& d) {
   add_codes(d, "ARE", "Areas", "AREA", 20);
   add_codes(d, "CCO", "Centros de costo", "CCOSTO", 20);
   add_codes(d, "DPT", "Departamentos", "DPTO", 20);
-  add_codes(d, "SCI", "Sucursales de la compania", "SUC_CIA", 20);
+  add_codes(d, "SCI", "Sucursales de la compañía", "SUC_CIA", 20);
 }
 
 void declare_organisation(platform::db::Dictionary& d) {
@@ -119,7 +119,7 @@ void declare_organisation(platform::db::Dictionary& d) {
     // company's list of structures.
     Table t;
     t.code = "TRC";
-    t.description = "Estructuras organizacionales por compania";
+    t.description = "Estructuras organizacionales por compañía";
     t.columns = {text("COMPANIA", 20), text("NOMBRE", 20), integer("INDICE")};
     t.keys = {primary("TRCLLAVE", {"COMPANIA", "NOMBRE"}),
               index("TRCLLAVE1", {"COMPANIA", "INDICE"})};
@@ -137,7 +137,7 @@ void declare_organisation(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "DTX";
-    t.description = "Datos de referencia por compania";
+    t.description = "Datos de referencia por compañía";
     t.columns = {text("TABLA", 20), text("CODIGO", 20), text("COMPANIA", 20),
                  text("DESCRIPCION", 20)};
     t.keys = {primary("DTXLLAVE", {"TABLA", "CODIGO", "COMPANIA"})};
@@ -199,7 +199,7 @@ void declare_templates_and_documents(platform::db::Dictionary& d) {
     // employees (blank: every employee). CNSFMTX numbers the lines in their order.
     Table t;
     t.code = "FMTX";
-    t.description = "Lineas de una seccion de un documento";
+    t.description = "Líneas de una sección de un documento";
     t.columns = {text("CNSFMT", 40), text("CNSFMTM", 40), integer("CNSFMTX"), text("TITULO", 60),
                  text("TIPO", 20),   text("DESTINO", 30), text("POLITICA", 8)};
     t.keys = {primary("FMTXLLAVE", {"CNSFMT", "CNSFMTM", "CNSFMTX"})};
@@ -250,7 +250,7 @@ void declare_other_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "WAD";
-    t.description = "Codigos por grupo";
+    t.description = "Códigos por grupo";
     t.columns = {text("GRUPO", 8), text("CODIGO", 40), text("DESCRIPCION", 60)};
     t.keys = {primary("WADLLAVE", {"GRUPO", "CODIGO"})};
     d.add(std::move(t));

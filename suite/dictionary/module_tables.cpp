@@ -78,7 +78,7 @@ void declare_process_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "HEVV";
-    t.description = "Evaluadores de una evaluacion";
+    t.description = "Evaluadores de una evaluación";
     t.singular = "el evaluador";
     t.plural = "evaluadores";
     t.columns = {text("CNSHEV", 20),       text("EVALUADOR", 20),      text("TPEVALUADOR", 1),
@@ -113,7 +113,7 @@ void declare_process_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "HEVP";
-    t.description = "Informacion complementaria de una evaluacion";
+    t.description = "Información complementaria de una evaluación";
     t.singular = "la información complementaria";
     t.plural = "información complementaria";
     t.columns = {text("CNSHEV", 20), text("POLITICA", 8), text("DESCRIPCION", 225)};
@@ -131,7 +131,7 @@ void declare_result_tables(platform::db::Dictionary& d) {
     // rewrites stay in the page on PostgreSQL.
     Table t;
     t.code = "HEVM";
-    t.description = "Resultados de evaluacion";
+    t.description = "Resultados de evaluación";
     t.singular = "el resultado";
     t.plural = "resultados";
     t.columns = {text("CNSHEV", 20),
@@ -194,7 +194,7 @@ void declare_action_plan_tables(platform::db::Dictionary& d) {
     // the plan on its own; the aspects hang from it alone.
     Table t;
     t.code = "HEPA";
-    t.description = "Planes de accion";
+    t.description = "Planes de acción";
     t.singular = "el plan de acción";
     t.plural = "planes de acción";
     t.columns = {text("CNSHEPA", 30),         text("CNSHEV", 20),
@@ -210,7 +210,7 @@ void declare_action_plan_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "HEPD";
-    t.description = "Aspectos a mejorar de un plan de accion";
+    t.description = "Aspectos a mejorar de un plan de acción";
     t.singular = "el aspecto a mejorar";
     t.plural = "aspectos a mejorar";
     t.columns = {text("CNSHEV", 20),       text("EMPLEADO", 20),    text("CNSHEVM", 30),
@@ -231,7 +231,7 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "FTE";
-    t.description = "Factores de evaluacion";
+    t.description = "Factores de evaluación";
     t.singular = "el factor";
     t.plural = "factores";
     t.columns = {text("CNSFTE", 20), text("DESCRIPCION", 60), text("CDGCIA", 20),
@@ -265,7 +265,7 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "HETV";
-    t.description = "Tablas de valoracion y de calificacion";
+    t.description = "Tablas de valoración y de calificación";
     t.singular = "la tabla";
     t.plural = "tablas";
     t.columns = {text("CNSHETV", 20), text("DESCRIPCION", 254), text("TPPONDERADOR", 1),
@@ -276,7 +276,7 @@ void declare_catalogue_tables(platform::db::Dictionary& d) {
   {
     Table t;
     t.code = "HETP";
-    t.description = "Niveles de una tabla de valoracion o de calificacion";
+    t.description = "Niveles de una tabla de valoración o de calificación";
     t.singular = "el nivel";
     t.plural = "niveles";
     t.columns = {text("CNSHETV", 20), real("LIMITE_INF"), real("LIMITE_SUP"), text("NIVEL", 20),

@@ -52,7 +52,7 @@ ui::Control button(std::string name, std::string text, std::string parent = {}) 
 }
 
 ui::Window security_window(const std::string& key) {
-  ui::Window w{.title = "Definicion de Seguridad"};
+  ui::Window w{.title = "Definición de Seguridad"};
   w.add({.name = "?PROCESO:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Procedimiento :"});
   w.add({.name = "?PROCESO", .kind = ui::ControlKind::kString, .value = key});
   w.add({.name = "?GRUPO:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Grupo :"});

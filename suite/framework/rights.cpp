@@ -73,7 +73,7 @@ void grant_rights(Grantee grantee, const std::string& code, const std::string& a
                   const std::string& key, const Rights& rights) {
   std::string c = code_of(code), app = code_of(application), proc = code_of(key);
   check(grantee == Grantee::User ? "El usuario" : "El grupo", c, grantee == Grantee::User ? 20 : 4);
-  check("La aplicacion", app, 12);
+  check("La aplicación", app, 12);
   check("La llave del procedimiento", proc, 25);
   Query q(detail::session_database(),
           "INSERT INTO DER (TIPO, CODIGO, APLICACION, PROCESO, A_ADI, A_MOD, A_BOR, A_VERONLY) "

@@ -84,8 +84,8 @@ bool add_user(const User& user) {
   std::string code = user_code(user.code);
   std::string group = user_code(user.group);
   std::string name(platform::text::clip(user.name));
-  if (code.empty()) throw std::invalid_argument("el codigo de usuario no puede estar en blanco");
-  check_width("El codigo de usuario", code, 20);
+  if (code.empty()) throw std::invalid_argument("el código de usuario no puede estar en blanco");
+  check_width("El código de usuario", code, 20);
   check_width("El grupo", group, 4);
   check_width("El nombre", name, 60);
   std::string company = user_code(user.company);
@@ -102,7 +102,7 @@ bool add_user(const User& user) {
 }
 
 bool set_password(const std::string& user, std::string_view password) {
-  if (password.empty()) throw std::invalid_argument("la contrasena no puede estar vacia");
+  if (password.empty()) throw std::invalid_argument("la contraseña no puede estar vacía");
   std::string hash = hash_password(password);
   Query q(detail::session_database(), "UPDATE USR SET CLAVE = ? WHERE USUARIO = ?");
   q.bind(hash).bind(user_code(user));

@@ -28,7 +28,7 @@ long count(Query& q) {
 std::string checked_job(const std::string& code) {
   std::string c(platform::text::clip(code));
   if (platform::text::length(c) > 20)
-    throw std::invalid_argument("codigo de oficio demasiado largo: " + c);
+    throw std::invalid_argument("código de oficio demasiado largo: " + c);
   return c;
 }
 

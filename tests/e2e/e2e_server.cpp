@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     platform::SessionScope scope(own);
     suite::migrate(*db);
     if (auto password = host::web::create_first_administrator()) {
-      std::cout << "Se creo el usuario administrador \"" << host::web::kFirstAdministrator
-                << "\". Su contrasena, que no se mostrara de nuevo:\n\n    " << *password << "\n"
+      std::cout << "Se creó el usuario administrador \"" << host::web::kFirstAdministrator
+                << "\". Su contraseña, que no se mostrará de nuevo:\n\n    " << *password << "\n"
                 << std::endl;
     }
     db->close_thread_connection();

@@ -27,6 +27,9 @@ export async function startServer(kind = 'serve') {
   const child = spawn(program, args, { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
   let printed = '';
   let logged = '';
+  // The console speaks Spanish: a character must not be split between two chunks.
+  child.stdout.setEncoding('utf8');
+  child.stderr.setEncoding('utf8');
   child.stderr.on('data', (d) => { logged += d; });
   const ready = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`no server after 30 s:\n${printed}\n${logged}`)), 30000);
@@ -37,7 +40,7 @@ export async function startServer(kind = 'serve') {
     });
     child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`server ended (${code}):\n${printed}\n${logged}`)); });
   });
-  const password = /contrasena, que no se mostrara de nuevo:\s+(\S+)/.exec(printed)?.[1];
+  const password = /contraseña, que no se mostrará de nuevo:\s+(\S+)/.exec(printed)?.[1];
   if (!password) throw new Error(`no password printed:\n${printed}`);
   return {
     url: ready,

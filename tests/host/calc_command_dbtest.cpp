@@ -145,9 +145,9 @@ TEST_F(CalcCommand, RefusesWhatItCannotRate) {
     std::string message;
   };
   for (const auto& c :
-       std::vector<Case>{{{"--evaluation", "NOEXISTE"}, "la evaluacion NOEXISTE no existe"},
+       std::vector<Case>{{{"--evaluation", "NOEXISTE"}, "la evaluación NOEXISTE no existe"},
                          {{"--evaluation", "EV", "--employee", "E9"},
-                          "el empleado E9 no esta en la evaluacion EV"},
+                          "el empleado E9 no está en la evaluación EV"},
                          {{"--evaluation", "EV", "--mode", "P"}, "indique --employee"}}) {
     Outcome r = calc(c.args);
     EXPECT_NE(r.rc, 0) << c.message;

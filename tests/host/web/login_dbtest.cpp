@@ -146,10 +146,10 @@ TEST_F(WebLoginTest, NoPasswordOrTokenReachesTheLog) {
     for (const auto& line : log_lines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
   }
   std::string log = log_text();
-  EXPECT_NE(log.find("inicio de sesion fallido: X 2026-01-01 QXEV SERVE"), std::string::npos)
+  EXPECT_NE(log.find("inicio de sesión fallido: X 2026-01-01 QXEV SERVE"), std::string::npos)
       << "the line break became a blank: " << log;
-  EXPECT_NE(log.find("sesion iniciada: ANA"), std::string::npos) << log;
-  EXPECT_NE(log.find("inicio de sesion fallido: ANA"), std::string::npos) << log;
+  EXPECT_NE(log.find("sesión iniciada: ANA"), std::string::npos) << log;
+  EXPECT_NE(log.find("inicio de sesión fallido: ANA"), std::string::npos) << log;
   for (const std::string& secret :
        {std::string("clave de Ana"), std::string("equivocada"), ana.token, ana.csrf})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;

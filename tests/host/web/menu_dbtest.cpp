@@ -293,7 +293,7 @@ TEST_F(WebMenuTest, AHaltEndsTheSessionsWorkButNotTheServer) {
   EXPECT_EQ(refused.status, 409);
   EXPECT_EQ(refused.json()["error"], "halted");
   EXPECT_EQ(start(luis, R"({"procedure":"BrwPrueba"})").status, 202) << "others go on";
-  EXPECT_NE(log_text().find("sesion de ANA detenida en QXEV:FRMALTO"), std::string::npos);
+  EXPECT_NE(log_text().find("sesión de ANA detenida en QXEV:FRMALTO"), std::string::npos);
 }
 
 }  // namespace

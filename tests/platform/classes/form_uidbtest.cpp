@@ -258,7 +258,7 @@ TEST_F(FormTest, ValuesThePictureCannotReadAndRequiredBlanksAreRefused) {
   });
   d.type("?FTE:PONDERADOR", "doce");
   ASSERT_TRUE(d.message_box().has_value());
-  EXPECT_EQ(d.message_box()->text, "Numero no valido: doce");
+  EXPECT_EQ(d.message_box()->text, "Número no válido: doce");
   d.answer(ui::kOk);
   EXPECT_EQ(d.control("?FTE:PONDERADOR").value, "0.00");
   d.press("?OK");

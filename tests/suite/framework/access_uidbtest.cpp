@@ -293,7 +293,7 @@ TEST_F(AccessTest, AltF12AsksAndOpensTheSecurityDefinitionForThoseAllowed) {
   start_list();
   d.key(ui::kAltF12);
   d.answer(ui::kYes);
-  ASSERT_EQ(d.window().title, "Definicion de Seguridad");
+  ASSERT_EQ(d.window().title, "Definición de Seguridad");
   EXPECT_EQ(d.control("?PROCESO").value, "Prueba:BrwFactores");
   std::vector<std::string> controls;
   for (const auto& r : d.rows("?CONTROLES")) controls.push_back(r[0]);

@@ -29,7 +29,7 @@ class SecurityDefinitionTest : public FrameworkWindowTest {
   void define() {
     d.key(ui::kAltF12);
     d.answer(ui::kYes);
-    ASSERT_EQ(d.window().title, "Definicion de Seguridad");
+    ASSERT_EQ(d.window().title, "Definición de Seguridad");
   }
   std::vector<std::string> column_of(const std::string& list, size_t column) {
     std::vector<std::string> out;
