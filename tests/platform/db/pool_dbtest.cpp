@@ -352,7 +352,7 @@ TEST_F(BrokenConnectionTest, InsideATransactionTheLossIsAConnectionFailureThenIt
         ADD_FAILURE() << "a statement on a lost connection went through";
       } catch (const soci::soci_error& e) {
         EXPECT_EQ(e.get_error_category(), soci::soci_error::connection_error) << e.what();
-        EXPECT_EQ(platform::db::refusal_error_text(e), "Error de conexion con la base de datos");
+        EXPECT_EQ(platform::db::refusal_error_text(e), "Error de conexión con la base de datos");
         EXPECT_NE(dynamic_cast<const platform::db::ConnectionFailure*>(&e), nullptr);
       }
       // Still inside the transaction: the connection stays what it is.
