@@ -55,7 +55,7 @@ int run(const Options& o, const platform::db::Table& t, platform::Session& s) {
       if (now - shown < std::chrono::milliseconds(200)) return;
       shown = now;
       int percent = size > 0 ? static_cast<int>(100.0 * static_cast<double>(p.bytes) / size) : 100;
-      std::fprintf(stderr, "\r%s: %s filas leidas (%d %%)  ", t.code.c_str(), grouped(p.rows).c_str(),
+      std::fprintf(stderr, "\r%s: %s filas leídas (%d %%)  ", t.code.c_str(), grouped(p.rows).c_str(),
                    percent);
       std::fflush(stderr);
     };

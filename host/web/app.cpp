@@ -106,7 +106,7 @@ Response App::handle(const Request& request) {
     if (parts_.database) connection.emplace(*parts_.database);
     r = request.path.starts_with("/api/") ? api(request) : asset(request);
   } catch (const platform::db::PoolExhausted& e) {
-    log("sin conexion libre para " + request.method + " " + request.path);
+    log("sin conexión libre para " + request.method + " " + request.path);
     r = error_response(503, "database_busy", e.what());
     r.header("Retry-After", "5");
   } catch (const std::exception& e) {

@@ -35,7 +35,7 @@ Response App::menu(Context& c) {
     return json_response(
         200, menu_json(parts_.menu, [&](const MenuEntry& e) { return may_run(user, e); }));
   } catch (const platform::Halt& h) {
-    log("menu de " + user + ": la base de datos fallo: " + h.what());
+    log("menú de " + user + ": la base de datos falló: " + h.what());
     return error_response(503, "database", "La base de datos no responde.");
   }
 }
@@ -79,7 +79,7 @@ Response App::start(Context& c) {
       allowed = may_run(session.user(), *entry);
     } catch (const platform::Halt& h) {
       log("acceso de " + session.user() + " a " + exported +
-          ": la base de datos fallo: " + h.what());
+          ": la base de datos falló: " + h.what());
       return error_response(503, "database", "La base de datos no responde.");
     }
     // The procedure would close without a word, as the framework wants of a refused window;

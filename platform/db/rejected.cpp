@@ -61,7 +61,7 @@ std::string refusal_error_text(const soci::soci_error& e) {
   // A statement sent straight to the driver meets a lost connection as a plain refusal.
   Session* s = Session::current();
   if (s && s->has_database() && s->database().connection_lost())
-    return "Error de conexion con la base de datos";
+    return "Error de conexión con la base de datos";
   switch (e.get_error_category()) {
     case soci::soci_error::connection_error:
       return "Error de conexión con la base de datos";
