@@ -15,6 +15,7 @@
 #include "host/web/menu.h"
 #include "host/web/reporter.h"
 #include "host/web/server.h"
+#include "platform/classes/list_export.h"
 #include "platform/db/database.h"
 #include "platform/settings/ini.h"
 #include "suite/dictionary/dictionary.h"
@@ -146,6 +147,8 @@ int serve(const ServeOptions& o) {
     }
     server.stop();
   }
+  // The lists exported for the sessions are theirs only while the server serves them.
+  platform::remove_list_exports();
   module->kill();
   log_line("detenido");
   return rc;

@@ -1,8 +1,6 @@
 // The export of a list: all its rows, read page by page through its data view (so in the
 // list's order, within its range and through its filters), written to a sheet writer as the
 // list shows them.
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -19,15 +17,6 @@ namespace platform {
 namespace {
 
 constexpr int kPageRows = 1000;
-
-// The folder of this process's exports, for the user's eyes only.
-std::filesystem::path export_folder() {
-  auto dir = std::filesystem::temp_directory_path() / ("qxev-exportar-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  return dir;
-}
 
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -84,7 +73,7 @@ void BrowseClass::export_rows(SheetFormat format) {
 
   static std::atomic<long> serial{0};
   const std::filesystem::path path =
-      export_folder() / (table_.code + "-" + std::to_string(++serial) +
+      std::filesystem::path(list_export_folder()) / (table_.code + "-" + std::to_string(++serial) +
                          (format == SheetFormat::kXlsx ? ".xlsx" : ".csv"));
   const long total = view_.count();
   long written = 0;

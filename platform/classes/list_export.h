@@ -48,6 +48,11 @@ void install_sheet_writers(SheetWriterFactory factory);
 // The installed factory; empty when none was installed.
 const SheetWriterFactory& sheet_writers();
 
+// The folder this process writes exported lists into (made on first use, for the process's
+// user only), and its removal with every file in it, when the program ends.
+std::string list_export_folder();
+void remove_list_exports();
+
 // "xlsx" or "csv", as the export event names them.
 std::string_view sheet_format_name(SheetFormat format);
 bool sheet_format_of(std::string_view name, SheetFormat& format);

@@ -86,6 +86,19 @@ TEST_F(ListExportTest, ACsvFileHoldsEveryRowAsTheListShowsIt) {
                             "P2;Delega tareas;40.00;Bajo\r\n");
 }
 
+TEST_F(ListExportTest, ExportsGoToTheProcessFolderWhichIsRemovedAtTheEnd) {
+  start_list();
+  const std::string path = exported("?BROWSE:1", "csv");
+  ASSERT_NE(path, "");
+  const auto folder = std::filesystem::path(path).parent_path();
+  EXPECT_EQ(folder.string(), platform::list_export_folder());
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  platform::remove_list_exports();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_NE(exported("?BROWSE:1", "xlsx"), "") << "the folder is made again when needed";
+}
+
 TEST_F(ListExportTest, AWorkbookHoldsNumbersAsNumbersAndTextsAsTexts) {
   start_list();
   const std::string path = exported("?BROWSE:1", "xlsx");
