@@ -15,7 +15,10 @@ HeaderSorter::HeaderSorter(BrowseClass& list) : list_(list) {}
 
 void HeaderSorter::attach() {
   headers_.clear();
-  for (const auto& c : list_.list_control().list.columns) headers_.push_back({c.heading, c.field});
+  for (auto& c : list_.list_control().list.columns) {
+    headers_.push_back({c.heading, c.field});
+    c.sorts = !c.field.empty() && sortable(c.field);
+  }
   sort_.clear();
   primary_ = 0;
   clicked_ = 0;
@@ -26,6 +29,7 @@ void HeaderSorter::attach() {
 void HeaderSorter::detach() {
   if (!attached_) return;
   restore_headers();
+  for (auto& c : list_.list_control().list.columns) c.sorts = false;
   headers_.clear();
   sort_.clear();
   primary_ = 0;

@@ -40,6 +40,7 @@ struct Column {
   bool icon = false;      // its cells carry an icon
   int width = 10;         // in characters; 0 keeps the column out of view
   std::string mark{};     // sort mark shown after the heading ("[+]", "[-2]"); empty when none
+  bool sorts = false;     // a click on its header sorts the list by it
 
   // What the header shows: the heading, without trailing blanks when it carries a mark.
   std::string header() const;

@@ -23,7 +23,8 @@ json json_of_list(const ListData& list) {
                        {"field", c.field},
                        {"icon", c.icon},
                        {"width", c.width},
-                       {"mark", c.mark}});
+                       {"mark", c.mark},
+                       {"sorts", c.sorts}});
   }
   json rows = json::array();
   for (const auto& r : list.rows) {

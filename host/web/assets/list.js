@@ -20,12 +20,17 @@ function markOf(mark = '') {
   return { up: m[1] === '+', place: m[2] };
 }
 
+// What a click does on a header that sorts, as the list's header sorter does it.
+const sortHelp = 'Clic: ordenar por esta columna (otro clic invierte el orden) · ' +
+  'Ctrl+clic: añadirla al orden · Mayús+clic: volver al orden propio de la lista';
+
 function headerCell(col, index, control, ctx) {
   const mark = markOf(col.mark);
+  const kind = col.icon ? 'icon-col' : pictureOf(col.picture).kind === 'number' ? 'num' : '';
   const th = el('th', {
-    scope: 'col', class: col.icon ? 'icon-col' : pictureOf(col.picture).kind === 'number' ? 'num' : '',
+    scope: 'col', class: col.sorts ? `${kind} sorts`.trim() : kind,
     'aria-sort': mark && 'up' in mark ? (mark.up ? 'ascending' : 'descending') : false,
-    title: 'Clic: ordenar · Mayús+clic: orden descendente · Ctrl+clic: otro orden',
+    title: col.sorts ? sortHelp : false,
   }, el('span', { class: 'heading' }, col.heading.trimEnd()));
   if (mark) {
     th.append(el('span', { class: 'sort-mark', 'aria-hidden': 'true' },
@@ -123,6 +128,38 @@ function scrollBar(control, ctx) {
     track,
     el('button', { type: 'button', tabindex: '-1', disabled: !list.more_below,
                    onclick: () => scroll('lines', 1) }, '▾'));
+}
+
+// Home, End, PageUp and PageDown move the selection, whether or not the list has rows out of
+// view: to the first or the last row, or to the edge of the view and then a view further. A
+// list that pages is scrolled first, and the row chosen in the rows that come back.
+function jump(control, ctx, key) {
+  const list = control.list;
+  const last = list.rows.length - 1;
+  const select = (row) => ctx.send({ kind: 'select_row', control: control.name, row });
+  const scrolled = (how, amount, pick) => {
+    ctx.send({ kind: 'scroll', control: control.name, scroll: how, amount }).then(() => {
+      const now = ctx.latest(control.name)?.list;
+      if (!now || now.rows.length === 0) return;
+      const row = pick(now.rows.length - 1);
+      if (row !== now.selected) select(row);
+    });
+  };
+  const first = () => 0;
+  const end = (lastRow) => lastRow;
+  if (key === 'Home') {
+    if (list.more_above) scrolled('top', 0, first);
+    else if (last >= 0 && list.selected !== 0) select(0);
+  } else if (key === 'End') {
+    if (list.more_below) scrolled('bottom', 0, end);
+    else if (last >= 0 && list.selected !== last) select(last);
+  } else if (key === 'PageDown') {
+    if (last >= 0 && list.selected < last) select(last);
+    else if (list.more_below) scrolled('lines', Math.max(list.page, 1), end);
+  } else if (key === 'PageUp') {
+    if (last >= 0 && list.selected > 0) select(0);
+    else if (list.more_above) scrolled('lines', -Math.max(list.page, 1), first);
+  }
 }
 
 // Moves the selection by `delta` rows, paging the list when it leaves the view.
@@ -225,7 +262,6 @@ export function list(control, ctx) {
   });
   view.addEventListener('keydown', (e) => {
     if (e.altKey || e.metaKey) return;
-    const page = Math.max(data.page, 1);
     const row = data.selected;
     let handled = true;
     if ((e.key === 'F10' && e.shiftKey) || e.key === 'ContextMenu') {
@@ -235,16 +271,13 @@ export function list(control, ctx) {
       exportList(control, ctx, 'xlsx');
     } else if (e.ctrlKey && e.shiftKey && !tree && (e.key === 'S' || e.key === 's')) {
       exportList(control, ctx, 'csv');
+    } else if (!e.shiftKey && (e.key === 'Home' || e.key === 'End' ||
+                               (!e.ctrlKey && (e.key === 'PageDown' || e.key === 'PageUp')))) {
+      jump(control, ctx, e.key);  // Ctrl+Home and Ctrl+End as Home and End
     } else if (e.ctrlKey) {
-      if (e.key === 'Home') ctx.send({ kind: 'scroll', control: control.name, scroll: 'top' });
-      else if (e.key === 'End') ctx.send({ kind: 'scroll', control: control.name, scroll: 'bottom' });
-      else handled = false;
+      handled = false;
     } else if (e.key === 'ArrowDown') move(control, ctx, 1);
     else if (e.key === 'ArrowUp') move(control, ctx, -1);
-    else if (e.key === 'PageDown') ctx.send({ kind: 'scroll', control: control.name, scroll: 'lines', amount: page });
-    else if (e.key === 'PageUp') ctx.send({ kind: 'scroll', control: control.name, scroll: 'lines', amount: -page });
-    else if (e.key === 'Home') ctx.send({ kind: 'scroll', control: control.name, scroll: 'top' });
-    else if (e.key === 'End') ctx.send({ kind: 'scroll', control: control.name, scroll: 'bottom' });
     else if (e.key === 'Enter' && row >= 0) ctx.send({ kind: 'activate_row', control: control.name, row });
     else if (tree && e.key === 'ArrowRight' && row >= 0 && data.rows[row].children && !data.rows[row].expanded) {
       ctx.send({ kind: 'expand', control: control.name, row });

@@ -60,6 +60,17 @@ function caretOf(node) {
            direction: node.selectionDirection };
 }
 
+// Where the keyboard starts in a window whose procedure names no control: its first entry that
+// takes typing (not the tab above it), else its first list, else its first button.
+function firstStop(node) {
+  const usable = (x) => !x.disabled && !x.readOnly && !x.closest('[inert]') && x.offsetParent !== null;
+  const first = (selector) => [...node.querySelectorAll(selector)].find(usable);
+  return first('.window-body input, .window-body select, .window-body textarea') ??
+         first('.window-body .list-view') ??
+         first('.window-body button:not([role=tab]), .window-foot button') ??
+         first('.window-body [tabindex="0"]');
+}
+
 function restoreFocus(before, fresh) {
   const { drawn } = state;
   if (drawn.dialog) { drawn.dialog.focusFirst?.(); return; }
@@ -74,7 +85,7 @@ function restoreFocus(before, fresh) {
   } else {
     target = byName(before.control) ?? byName(top.focus);
   }
-  target ??= drawn.node.querySelector('.window-body input:not([disabled]), .window-body select:not([disabled]), .window-body textarea:not([disabled]), .window-body [tabindex="0"], .window-body button:not([disabled])');
+  target ??= firstStop(drawn.node);
   target?.focus();
   // The same control, holding what it held: the user goes on typing where they were.
   const caret = before.caret;
@@ -189,7 +200,13 @@ function flushFocused() {
   state.drawn?.ctx?.accept(a.dataset.control, a.value);
 }
 
-const hooks = { send, flushFocused, redrawing: () => state.redrawing };
+// A control of a window as the session's last view holds it.
+function latest(stackId, windowId, name) {
+  const win = stacks().find((s) => s.id === stackId)?.windows.find((w) => w.id === windowId);
+  return win?.controls.find((c) => c.name.toLowerCase() === name.toLowerCase());
+}
+
+const hooks = { send, flushFocused, redrawing: () => state.redrawing, latest };
 
 export function attach(p) {
   parts = p;

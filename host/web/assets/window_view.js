@@ -101,6 +101,8 @@ function context(stack, win, hooks) {
     },
     // True while the page replaces the window's elements, which takes their focus away.
     redrawing: () => hooks.redrawing(),
+    // The control as the last answer of the session left it, once that answer is drawn.
+    latest: (name) => hooks.latest(stack.id, win.id, name),
     send: (event) => hooks.send({ ...event, stack: stack.id, window: win.id }),
     accept(name, text) {
       const c = byName.get(lower(name));

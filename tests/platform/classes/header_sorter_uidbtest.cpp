@@ -81,6 +81,15 @@ TEST_F(HeaderSortTest, AShiftClickReturnsToTheListsOwnOrder) {
 }
 
 TEST_F(HeaderSortTest, AComputedColumnCannotBeSorted) {
+  // The window says which headers sort, for the screen to show it: none of a list without a
+  // sorter.
+  auto sorting = [&](const std::string& list) {
+    std::vector<bool> out;
+    for (const auto& c : d.control(list).list.columns) out.push_back(c.sorts);
+    return out;
+  };
+  EXPECT_EQ(sorting("?LIST"), (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(sorting("?LIST:2"), (std::vector<bool>(d.control("?LIST:2").list.columns.size(), false)));
   d.click_header("?LIST", 1);
   d.click_header("?LIST", 3);
   EXPECT_EQ(headers("?LIST"),
