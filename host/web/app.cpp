@@ -4,13 +4,16 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <optional>
 
 #include "host/web/assets.h"
+#include "host/web/session_registry.h"
 #include "host/web/tokens.h"
 #include "platform/db/database.h"
+#include "platform/session/session.h"
 
 namespace host::web {
 
@@ -28,6 +31,10 @@ Response unauthenticated(SessionStore::Found found) {
   if (found == SessionStore::Found::kExpired)
     return error_response(401, "session_expired",
                           "La sesión terminó por tiempo. Inicie sesión de nuevo.");
+  if (found == SessionStore::Found::kRevoked)
+    return error_response(401, "session_revoked",
+                          "La sesión terminó porque cambió el acceso de su usuario (contraseña, "
+                          "usuario desactivado o administración). Inicie sesión de nuevo.");
   return error_response(401, "unauthenticated", "Inicie sesión para continuar.");
 }
 
@@ -36,11 +43,79 @@ Response unauthenticated(SessionStore::Found found) {
 App::App(ServerConfig config, AppParts parts)
     : config_(std::move(config)),
       parts_(std::move(parts)),
-      sessions_(config_.timeouts, parts_.now),
+      server_id_(new_token().text.substr(0, 32)),
+      // Logins wait on the password checks' semaphore, so a few more threads than checks let
+      // logouts through while hashes are computed.
+      workers_(std::clamp(config_.limits.password_checks, 1, 1024) + 2, config_.limits.queued_work),
+      enders_(2, 100000),
+      sessions_(config_.timeouts, parts_.now,
+                [this](std::shared_ptr<WebSession> s) { end_later(std::move(s)); }),
       throttle_(config_.throttle, parts_.now),
       password_checks_(std::clamp(config_.limits.password_checks, 1, 1024)) {}
 
-App::~App() { sessions_.end_all(); }
+App::~App() {
+  stop_waiting();
+  end_sessions();
+}
+
+void App::stop_waiting() {
+  waits_.stop();
+  workers_.stop();
+}
+
+void App::end_sessions() {
+  sessions_.end_all();
+  enders_.stop();
+}
+
+void App::end_later(std::shared_ptr<WebSession> s) {
+  // Ending waits for the session's threads, which a procedure at work may keep a while.
+  if (!enders_.post([s] { s->end(); })) s->end();
+}
+
+void App::unlist(const std::string& id) {
+  if (id.empty() || !parts_.database) return;
+  try {
+    platform::db::Borrow connection(*parts_.database);
+    unlist_session(*parts_.database, id);
+  } catch (const std::exception& e) {
+    log("no se pudo quitar la sesion de la lista de sesiones: " + std::string(e.what()));
+  }
+}
+
+std::string App::access_stamp(const std::string& user) {
+  return host::web::access_stamp(*parts_.database, user);
+}
+
+void App::open_list() {
+  if (!parts_.database) return;
+  platform::db::Borrow connection(*parts_.database);
+  create_session_list(*parts_.database);
+}
+
+void App::refresh_list() {
+  if (!parts_.database) return;
+  platform::db::Borrow connection(*parts_.database);
+  refresh_session_list(*parts_.database, server_id_);
+}
+
+size_t App::revoke_changed() {
+  auto live = sessions_.all();
+  if (live.empty() || !parts_.database) return 0;
+  platform::db::Borrow connection(*parts_.database);
+  std::vector<std::string> users;
+  for (const auto& s : live)
+    if (std::find(users.begin(), users.end(), s->user()) == users.end()) users.push_back(s->user());
+  auto stamps = access_stamps(*parts_.database, users);
+  auto listed = listed_sessions(*parts_.database, server_id_);
+  auto gone = sessions_.revoke([&](const WebSession& s) {
+    auto it = stamps.find(s.user());
+    return it == stamps.end() || it->second != s.access_stamp() || !listed.contains(s.id());
+  });
+  for (const auto& s : gone)
+    log("sesion de " + s->user() + " terminada: cambio el acceso del usuario");
+  return gone.size();
+}
 
 void App::log(const std::string& text) const {
   // Lines carry what clients typed (user codes): no control character may forge a line.
@@ -61,8 +136,8 @@ void App::log(const std::string& text) const {
 
 const std::vector<App::Route>& App::routes() {
   static const std::vector<Route> r = {
-      {"POST", "/api/login", false, false, &App::login},
-      {"POST", "/api/logout", true, false, &App::logout},
+      {"POST", "/api/login", false, false, &App::login, true},
+      {"POST", "/api/logout", true, false, &App::logout, true},
       {"GET", "/api/session", true, true, &App::session_info},
       {"GET", "/api/menu", true, true, &App::menu},
       {"POST", "/api/start", true, true, &App::start},
@@ -97,27 +172,57 @@ std::string App::expired_cookie() const {
          (config_.secure() ? "; Secure" : "");
 }
 
-Response App::handle(const Request& request) {
-  Response r;
-  try {
-    // Whatever a request asks of the database is a short task: the connection goes back to
-    // the pool when the answer is made, never kept by the HTTP connection's thread.
-    std::optional<platform::db::Borrow> connection;
-    if (parts_.database) connection.emplace(*parts_.database);
-    r = request.path.starts_with("/api/") ? api(request) : asset(request);
-  } catch (const platform::db::PoolExhausted& e) {
-    log("sin conexión libre para " + request.method + " " + request.path);
-    r = error_response(503, "database_busy", e.what());
-    r.header("Retry-After", "5");
-  } catch (const std::exception& e) {
-    log("error en " + request.method + " " + request.path + ": " + e.what());
-    r = error_response(500, "server_error", "Error interno del servidor.");
-  }
+void App::finish(Response& r) const {
   add_security_headers(r);
-  return r;
+  // Under TLS, or behind a proxy that speaks it: the browser comes back over TLS only.
+  if (config_.secure()) r.header("Strict-Transport-Security", "max-age=31536000");
 }
 
-Response App::api(const Request& request) {
+void App::serve(Request request, Done done) {
+  auto req = std::make_shared<Request>(std::move(request));
+  auto failed = [this, req](const std::exception& e) {
+    log("error en " + req->method + " " + req->path + ": " + e.what());
+    return error_response(500, "server_error", "Error interno del servidor.");
+  };
+  std::optional<Response> r;
+  try {
+    r = req->path.starts_with("/api/") ? api(req, done) : asset(*req);
+  } catch (const std::exception& e) {
+    r = failed(e);
+  }
+  if (!r) return;  // `done` is called later
+  finish(*r);
+  sodium_memzero(req->body.data(), req->body.size());
+  done(std::move(*r));
+}
+
+Response App::run_route(Handler handler, Context& c) {
+  try {
+    // Whatever a route asks of the database is a short task: the connection goes back to the
+    // pool when the answer is made, never kept by the thread that made it.
+    std::optional<platform::db::Borrow> connection;
+    if (parts_.database) connection.emplace(*parts_.database);
+    return (this->*handler)(c);
+  } catch (const platform::db::PoolExhausted& e) {
+    log("sin conexion libre para " + c.request.method + " " + c.request.path);
+    Response r = error_response(503, "database_busy", e.what());
+    r.header("Retry-After", "5");
+    return r;
+  } catch (const std::exception& e) {
+    log("error en " + c.request.method + " " + c.request.path + ": " + e.what());
+    return error_response(500, "server_error", "Error interno del servidor.");
+  }
+}
+
+Response App::handle(const Request& request) {
+  std::promise<Response> answer;
+  auto got = answer.get_future();
+  serve(request, [&answer](Response r) { answer.set_value(std::move(r)); });
+  return got.get();
+}
+
+std::optional<Response> App::api(const std::shared_ptr<Request>& shared, const Done& done) {
+  const Request& request = *shared;
   const Route* route = nullptr;
   bool path_known = false, open = false;
   for (const auto& candidate : routes()) {
@@ -127,7 +232,7 @@ Response App::api(const Request& request) {
     if (request.method == candidate.method) route = &candidate;
   }
   // Without a session nothing but login answers: not even which paths exist.
-  Context c{request, nullptr, nullptr};
+  Context c{request, nullptr, nullptr, std::nullopt};
   if (!open) {
     const std::string* token = request.cookie(cookie_name());
     SessionStore::Lookup found;
@@ -150,7 +255,49 @@ Response App::api(const Request& request) {
   }
   // Only a request that passed every check counts as the user's activity.
   if (c.session && route->touch) c.session->touch(parts_.now());
-  return (this->*route->handler)(c);
+  auto failed = [this, shared](const std::exception& e) {
+    log("error en " + shared->method + " " + shared->path + ": " + e.what());
+    return error_response(500, "server_error", "Error interno del servidor.");
+  };
+  if (route->blocks) {
+    // A password hash, or the end of a session's threads: off the event loop's threads.
+    auto work = [this, shared, done, handler = route->handler, session = c.session,
+                 token = c.token]() mutable {
+      Response r;
+      {
+        Context own{*shared, std::move(session), token, std::nullopt};
+        r = run_route(handler, own);
+      }
+      // A session the route ended is let go before the answer: by then it is gone whole.
+      finish(r);
+      sodium_memzero(shared->body.data(), shared->body.size());
+      done(std::move(r));
+    };
+    if (workers_.post(std::move(work))) return std::nullopt;
+    log("solicitud rechazada: demasiadas en espera (" + request.path + ")");
+    Response busy = error_response(
+        503, "busy", "El servidor atiende demasiadas solicitudes. Inténtelo en unos segundos.");
+    busy.header("Retry-After", "5");
+    return busy;
+  }
+  Response r = run_route(route->handler, c);
+  if (!c.later) return r;
+  // The procedure works on: the answer comes when the session waits for the user again.
+  waits_.add(c.later->session, std::chrono::steady_clock::now() + c.later->wait,
+             [this, done, failed, answer = std::move(c.later->answer)](
+                 const platform::ui::Outcome& o) {
+               Response r;
+               try {
+                 std::optional<platform::db::Borrow> connection;
+                 if (parts_.database) connection.emplace(*parts_.database);
+                 r = answer(o);
+               } catch (const std::exception& e) {
+                 r = failed(e);
+               }
+               finish(r);
+               done(std::move(r));
+             });
+  return std::nullopt;
 }
 
 Response App::asset(const Request& request) {

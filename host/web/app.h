@@ -3,6 +3,7 @@
 // that every request passes. Every route but login and the assets needs a live session; every
 // POST needs a JSON body, and every POST of a session its CSRF token in X-CSRF-Token.
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -15,6 +16,7 @@
 #include "host/web/menu.h"
 #include "host/web/session_store.h"
 #include "host/web/throttle.h"
+#include "host/web/waits.h"
 
 namespace platform::db {
 class Database;
@@ -41,10 +43,24 @@ class App {
   App(ServerConfig config, AppParts parts);
   ~App();
 
+  // Answers the request by calling `done` exactly once: at once on the calling thread, or
+  // later on another one when the answer waits (a password check, a procedure at work).
+  using Done = std::function<void(Response)>;
+  void serve(Request request, Done done);
+  // The same, waiting for the answer.
   Response handle(const Request& request);
 
   size_t sweep() { return sessions_.sweep(); }
-  void end_sessions() { sessions_.end_all(); }
+  // Ends the sessions whose user's access changed since they began, or that a command ended
+  // in the database's list; returns how many. Runs queries: on a thread that may wait.
+  size_t revoke_changed();
+  // Makes the database's list of sessions when it has none. Before serving.
+  void open_list();
+  // Keeps this server's rows in the database's list of sessions fresh.
+  void refresh_list();
+  // Answers every waiting request now; what comes afterwards is answered without waiting.
+  void stop_waiting();
+  void end_sessions();
   size_t sessions() const { return sessions_.size(); }
   void log(const std::string& line) const;
 
@@ -53,24 +69,39 @@ class App {
   std::string cookie_name() const;
 
  private:
+  // An answer that waits for the session to settle, at most `wait`; `answer` makes it.
+  struct Later {
+    std::shared_ptr<WebSession> session;
+    std::chrono::milliseconds wait{0};
+    std::function<Response(const platform::ui::Outcome&)> answer;
+  };
   struct Context {
     const Request& request;
     std::shared_ptr<WebSession> session;  // for routes that need one
     const std::string* token = nullptr;   // the session's cookie token
+    std::optional<Later> later;           // set by a route whose answer waits
   };
   using Handler = Response (App::*)(Context&);
+  // Runs the route with a borrowed database connection; a failure is its answer.
+  Response run_route(Handler handler, Context& c);
   struct Route {
     const char* method;
     const char* path;
     bool session;  // needs a live session
     bool touch;    // counts as the user's activity (a poll does not)
     Handler handler;
+    bool blocks = false;  // may take long on its own: runs on the workers, off the event loop
     // A path that ends in "/" takes every path below it ("/api/document/ID").
     bool matches(const std::string& path) const;
   };
   static const std::vector<Route>& routes();
 
-  Response api(const Request& request);
+  // The answer, or nothing when it comes later through `done`.
+  std::optional<Response> api(const std::shared_ptr<Request>& request, const Done& done);
+  void finish(Response& r) const;
+  void end_later(std::shared_ptr<WebSession> session);
+  std::string access_stamp(const std::string& user);
+  void unlist(const std::string& id);
   Response asset(const Request& request);
   std::string session_cookie(const std::string& token) const;
   std::string expired_cookie() const;
@@ -92,6 +123,11 @@ class App {
 
   ServerConfig config_;
   AppParts parts_;
+  std::string server_id_;  // this server's sessions in the database's list
+  // Declared before the sessions, which tell them of their changes while they end.
+  SettleWaits waits_;
+  Workers workers_;
+  Workers enders_;
   SessionStore sessions_;
   LoginThrottle throttle_;
   std::counting_semaphore<1024> password_checks_;

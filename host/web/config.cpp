@@ -91,6 +91,15 @@ ServerConfig config_from_settings(const platform::INIClass& s) {
       static_cast<unsigned>(number(s, "max_connections_per_address", 32, 1, 100000));
   c.limits.connection_timeout =
       static_cast<unsigned>(number(s, "connection_timeout_seconds", 60, 1, 3600));
+  c.limits.request_timeout =
+      static_cast<unsigned>(number(s, "request_timeout_seconds", 15, 1, 3600));
+  c.limits.threads = static_cast<int>(number(s, "threads", 4, 1, 256));
+  c.limits.max_sessions = static_cast<unsigned>(number(s, "max_sessions", 500, 1, 100000));
+  c.limits.max_sessions_per_user =
+      static_cast<unsigned>(number(s, "max_sessions_per_user", 5, 1, 10000));
+  c.limits.max_windows_per_session =
+      static_cast<unsigned>(number(s, "max_windows_per_session", 16, 1, 1000));
+  if (std::string p = s.fetch("web", "tls_priorities"); !p.empty()) c.tls.priorities = p;
   c.company = {s.fetch("company", "code"), s.fetch("company", "name")};
   return c;
 }

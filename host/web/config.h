@@ -17,15 +17,33 @@ struct Limits {
   size_t max_body = 64 * 1024;           // bytes of a request body
   size_t max_upload = 24 * 1024 * 1024;  // bytes of the body of an import (the file in base64)
   size_t connection_memory = 32 * 1024;  // per connection; bounds the request line and headers
-  unsigned max_connections = 256;
+  // An open connection costs memory only (the event loop serves them all), so thousands of
+  // slow or idle ones leave room for the users.
+  unsigned max_connections = 8192;
+  // Counted by the socket's peer; behind a reverse proxy (forwarded_for) the proxy limits
+  // each client instead, as every connection comes from it.
   unsigned max_connections_per_address = 32;
   unsigned connection_timeout = 60;  // seconds a connection may stay silent
-  int password_checks = 4;           // password hashes checked at once (each takes memory)
+  // Seconds from a connection's opening, or from its previous answer, within which the next
+  // request must have arrived in full. Bytes that trickle in do not extend it.
+  unsigned request_timeout = 15;
+  int password_checks = 4;  // password hashes checked at once (each takes memory)
+  int threads = 4;          // threads of the event loop; requests never wait on them
+  size_t queued_work = 256;  // logins and logouts waiting for a thread; more are refused
+  unsigned max_sessions = 500;              // sessions of the server
+  unsigned max_sessions_per_user = 5;       // sessions of one user
+  unsigned max_windows_per_session = 16;    // procedures (threads) open in one session
 };
+
+// TLS 1.2 and 1.3 only, with forward secrecy and authenticated encryption.
+inline constexpr const char* kTlsPriorities =
+    "SECURE128:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:-CIPHER-ALL:+AES-256-GCM:+AES-128-GCM:"
+    "+CHACHA20-POLY1305:-MAC-ALL:+AEAD:-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:%SAFE_RENEGOTIATION";
 
 // The certificate chain and private key, PEM; TLS is on when both are given.
 struct Tls {
   std::string cert_pem, key_pem;
+  std::string priorities = kTlsPriorities;  // GnuTLS priority string
   bool enabled() const { return !cert_pem.empty() && !key_pem.empty(); }
 };
 

@@ -3,6 +3,7 @@
 
 #include "host/web/app.h"
 #include "host/web/session_globals.h"
+#include "host/web/session_registry.h"
 #include "host/web/tokens.h"
 #include "platform/db/database.h"
 #include "platform/session/session.h"
@@ -66,7 +67,19 @@ Response App::login(Context& c) {
     return r;
   };
   if (auto wait = throttle_.wait(code, address); wait.count() > 0) return throttled(wait);
+  auto full = [&] {
+    log("inicio de sesion de " + code + " rechazado: el servidor tiene ya " +
+        std::to_string(config_.limits.max_sessions) + " sesiones");
+    Response r = error_response(429, "too_many_sessions",
+                                "El servidor atiende ya el máximo de " +
+                                    std::to_string(config_.limits.max_sessions) +
+                                    " sesiones. Inténtelo más tarde.");
+    r.header("Retry-After", "60");
+    return r;
+  };
+  if (sessions_.size() >= config_.limits.max_sessions) return full();
   std::optional<suite::User> user;
+  std::string stamp;
   {
     // Each check takes the memory of an argon2id hash: only so many run at once.
     password_checks_.acquire();
@@ -81,7 +94,10 @@ Response App::login(Context& c) {
     // The check is a short task: its connection goes back before the answer leaves.
     platform::db::Borrow connection(*parts_.database);
     try {
-      if (suite::verify_login(code, password)) user = suite::find_user(code);
+      if (suite::verify_login(code, password)) {
+        user = suite::find_user(code);
+        stamp = access_stamp(code);
+      }
     } catch (const platform::Halt& h) {
       log(std::string("inicio de sesión de ") + code + ": la base de datos falló: " + h.what());
       return error_response(503, "database", "La base de datos no responde.");
@@ -96,6 +112,15 @@ Response App::login(Context& c) {
 
   // A login ends the session this browser had: its token must never serve again.
   if (const std::string* old = c.request.cookie(cookie_name())) sessions_.remove(*old);
+  if (sessions_.size() >= config_.limits.max_sessions) return full();
+  if (sessions_.sessions_of(user->code) >= config_.limits.max_sessions_per_user) {
+    log("inicio de sesion de " + code + " rechazado: tiene ya " +
+        std::to_string(config_.limits.max_sessions_per_user) + " sesiones");
+    return error_response(409, "too_many_user_sessions",
+                          "El usuario " + user->code + " tiene ya " +
+                              std::to_string(config_.limits.max_sessions_per_user) +
+                              " sesiones abiertas. Cierre alguna antes de entrar de nuevo.");
+  }
 
   auto host = std::make_unique<platform::Session>(parts_.database, user->code,
                                                   platform::Session::Kind::Web);
@@ -113,6 +138,16 @@ Response App::login(Context& c) {
   Token token = new_token();
   auto session = std::make_shared<WebSession>(std::move(host), Profile{user->name, user->admin},
                                               new_token().text, parts_.now());
+  std::string id = new_token().text.substr(0, 32);
+  session->set_identity(id, stamp);
+  try {
+    list_session(*parts_.database, id, user->code, server_id_);
+  } catch (const std::exception& e) {
+    log(std::string("inicio de sesion de ") + code + ": la base de datos fallo: " + e.what());
+    return error_response(503, "database", "La base de datos no responde.");
+  }
+  session->on_end([this, id] { unlist(id); });
+  session->channel().set_listener([this, s = session.get()] { waits_.changed(s); });
   sessions_.add(token.digest, session);
   log("sesión iniciada: " + code + " desde " + address);
   Response r = json_response(200, session_json(*session));

@@ -98,6 +98,15 @@ Response App::start(Context& c) {
     return error_response(
         400, "bad_request",
         "El procedimiento " + name + " recibe " + std::to_string(arguments) + " argumento(s).");
+  if (size_t open = session.channel().view().stacks.size();
+      open >= config_.limits.max_windows_per_session) {
+    log("ventana " + name + " de " + session.user() + " rechazada: tiene ya " +
+        std::to_string(open) + " abiertas");
+    return error_response(409, "too_many_windows",
+                          "Tiene ya " + std::to_string(open) +
+                              " ventanas abiertas en esta sesión. Cierre alguna antes de abrir " +
+                              name + ".");
+  }
   int thread = session.start(name, [this, exported, args, user = session.user()] {
     try {
       if (!suite::ProcedureRegistry::instance().call(exported, args))
@@ -114,10 +123,16 @@ Response App::start(Context& c) {
         409, "halted",
         session.host().halted() ? session.host().halt_message() : "La sesión terminó.");
   // The answer waits, as an event's does, for the procedure's first window (or its end).
-  nlohmann::json j = window_answer(session.channel().settle(kEventWait), session);
-  j["procedure"] = name;
-  j["thread"] = thread;
-  return json_response(202, j);
+  auto answer = [s = c.session, name, thread](const platform::ui::Outcome& o) {
+    nlohmann::json j = window_answer(o, *s);
+    j["procedure"] = name;
+    j["thread"] = thread;
+    return json_response(202, j);
+  };
+  platform::ui::Outcome o = session.channel().settle(std::chrono::milliseconds(0));
+  if (o.state != platform::ui::Outcome::State::kWorking) return answer(o);
+  c.later = Later{c.session, kEventWait, answer};
+  return {};
 }
 
 }  // namespace host::web

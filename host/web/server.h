@@ -2,9 +2,10 @@
 // The web window server: the application's routes served over HTTP (or HTTPS when the
 // configuration has a certificate) by libmicrohttpd.
 //
-// Each connection has a thread of its own. Requests may block: a password check takes a
-// noticeable time, and an event waits until its session waits for the user again. Own threads
-// keep one user's wait from holding up another's requests; the connection limits bound them.
+// An event loop on a few threads serves every connection, so an idle or slow connection costs
+// memory only, and a request must arrive in full within a deadline. A request whose answer
+// waits (a password check, an event the procedure works on, the page's poll) suspends its
+// connection until the answer is in, and holds no thread of the loop meanwhile.
 #include <memory>
 
 #include "host/web/app.h"

@@ -25,6 +25,16 @@ int WebSession::start(std::string name, std::function<void()> work) {
   return thread->stack();
 }
 
+void WebSession::set_identity(std::string id, std::string access_stamp) {
+  id_ = std::move(id);
+  access_stamp_ = std::move(access_stamp);
+}
+
+void WebSession::on_end(std::function<void()> hook) {
+  std::lock_guard g(mutex_);
+  on_end_ = std::move(hook);
+}
+
 void WebSession::end() {
   {
     std::lock_guard g(mutex_);
@@ -34,6 +44,12 @@ void WebSession::end() {
   // session must outlive it, so the wait goes on for as long as that takes.
   while (!channel().shutdown(std::chrono::seconds(1))) {
   }
+  std::function<void()> hook;
+  {
+    std::lock_guard g(mutex_);
+    hook.swap(on_end_);
+  }
+  if (hook) hook();
 }
 
 }  // namespace host::web

@@ -40,6 +40,14 @@ class WebSession {
   const Profile& profile() const { return profile_; }
   const std::string& csrf() const { return csrf_; }
 
+  // Set once, before the session is stored: its id in the database's list of web sessions,
+  // and the stamp of the user's access (password, active, administrator) when it began.
+  void set_identity(std::string id, std::string access_stamp);
+  const std::string& id() const { return id_; }
+  const std::string& access_stamp() const { return access_stamp_; }
+  // Called once, after the session's threads have ended.
+  void on_end(std::function<void()> hook);
+
   Clock::time_point created() const { return created_; }
   Clock::time_point last_seen() const { return last_seen_.load(); }
   void touch(Clock::time_point now) { last_seen_.store(now); }
@@ -61,8 +69,10 @@ class WebSession {
   const std::string csrf_;
   const Clock::time_point created_;
   std::atomic<Clock::time_point> last_seen_;
+  std::string id_, access_stamp_;
   std::mutex mutex_;
   bool ended_ = false;
+  std::function<void()> on_end_;
 };
 
 }  // namespace host::web

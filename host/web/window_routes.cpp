@@ -15,7 +15,13 @@ Response App::windows(Context& c) {
 }
 
 Response App::wait(Context& c) {
-  ui::Outcome o = c.session->channel().settle(kPollWait);
+  ui::Outcome o = c.session->channel().settle(std::chrono::milliseconds(0));
+  if (o.state == ui::Outcome::State::kWorking) {
+    c.later = Later{c.session, kPollWait, [s = c.session](const ui::Outcome& o) {
+                      return json_response(200, window_answer(o, *s));
+                    }};
+    return {};
+  }
   return json_response(200, window_answer(o, *c.session));
 }
 
@@ -30,7 +36,13 @@ Response App::event(Context& c) {
         400,
         {{"error", "bad_request"}, {"message", "El evento no es válido."}, {"reason", x.what()}});
   }
-  ui::Outcome o = c.session->channel().send(std::move(e), kEventWait);
+  ui::Outcome o = c.session->channel().send(std::move(e), std::chrono::milliseconds(0));
+  if (o.state == ui::Outcome::State::kWorking) {
+    c.later = Later{c.session, kEventWait, [s = c.session](const ui::Outcome& o) {
+                      return json_response(200, window_answer(o, *s));
+                    }};
+    return {};
+  }
   nlohmann::json j = window_answer(o, *c.session);
   if (o.state != ui::Outcome::State::kRefused) return json_response(200, j);
   // Refused events reach no procedure; the view tells the page what the window takes now.

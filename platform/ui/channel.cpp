@@ -356,7 +356,7 @@ void DisplayChannel::finish(Stack& stack, std::string failure) {
   stack.thread->end(std::move(failure));
   std::erase_if(stacks_, [&](const auto& s) { return s.get() == &stack; });
   ++version_;
-  changed_.notify_all();
+  changed_locked();
 }
 
 Event DisplayChannel::next(Stack& stack, const std::function<bool(const Event&)>& wanted) {
@@ -368,7 +368,7 @@ Event DisplayChannel::next(Stack& stack, const std::function<bool(const Event&)>
   stack.working = false;
   stack.progress = {};
   ++version_;
-  changed_.notify_all();
+  changed_locked();
 
   std::optional<Event> got;
   std::string stopped;
@@ -493,9 +493,19 @@ std::string DisplayChannel::stop_message_locked() const {
   return halted_ ? session_.halt_message() : kEndedText;
 }
 
+void DisplayChannel::set_listener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+void DisplayChannel::changed_locked() {
+  changed_.notify_all();
+  if (listener_) listener_();
+}
+
 void DisplayChannel::wake_all_locked() {
   for (auto& s : stacks_) s->wake.notify_all();
-  changed_.notify_all();
+  changed_locked();
 }
 
 SessionView DisplayChannel::view_locked() const {

@@ -75,6 +75,12 @@ class DisplayChannel {
   // threads (working, progress).
   SessionView view() const;
 
+  // Calls `listener` whenever a thread begins waiting for the user or ends, the session halts
+  // or its threads are told to end: a client that waits without a thread of its own checks
+  // settle() again then. It runs under the channel's lock, so it must be quick and must not
+  // call the channel. A halt another thread notes only on the session is not announced.
+  void set_listener(std::function<void()> listener);
+
   // Ends every thread of the session: waiting threads wake and unwind with platform::Halt, and
   // working ones at their next wait or progress report. Waits up to `grace` for them; true when
   // all have ended and were joined. The channel starts nothing afterwards.
@@ -114,6 +120,7 @@ class DisplayChannel {
   bool stopping_locked() { return note_halt_locked() || ending_; }
   std::string stop_message_locked() const;
   void wake_all_locked();
+  void changed_locked();
   SessionView view_locked() const;
   Outcome outcome_locked(Outcome::State state, std::string reason = {}) const;
   void reap();
@@ -124,6 +131,7 @@ class DisplayChannel {
   Session& session_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;  // a thread began waiting or ended; a halt; the end
+  std::function<void()> listener_;   // told with changed_
   std::vector<std::unique_ptr<Stack>> stacks_;
   std::vector<std::pair<std::shared_ptr<SessionThread>, std::thread>> threads_;
   int next_stack_ = 0;

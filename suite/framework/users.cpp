@@ -131,3 +131,19 @@ bool verify_login(const std::string& user, std::string_view password) {
 }
 
 }  // namespace suite
+
+namespace suite {
+
+bool set_active(const std::string& user, bool active) {
+  Query q(detail::session_database(), "UPDATE USR SET ACTIVO = ? WHERE USUARIO = ?");
+  q.bind(active ? 1 : 0).bind(user_code(user));
+  return detail::execute_or_halt(q) == 1;
+}
+
+bool set_admin(const std::string& user, bool admin) {
+  Query q(detail::session_database(), "UPDATE USR SET ESADMIN = ? WHERE USUARIO = ?");
+  q.bind(admin ? 1 : 0).bind(user_code(user));
+  return detail::execute_or_halt(q) == 1;
+}
+
+}  // namespace suite

@@ -40,3 +40,12 @@ bool set_password(const std::string& user, std::string_view password);
 bool verify_login(const std::string& user, std::string_view password);
 
 }  // namespace suite
+
+namespace suite {
+
+// Turns a user's login on or off, or their administrator flag; false when there is no such
+// user.
+bool set_active(const std::string& user, bool active);
+bool set_admin(const std::string& user, bool admin);
+
+}  // namespace suite

@@ -1,6 +1,8 @@
 // Idle and absolute timeouts end a session and its host session.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/session/session.h"
 #include "suite/modules/registry.h"
 #include "tests/host/web/web_fixture.h"
@@ -49,9 +51,13 @@ TEST_F(WebTimeoutTest, AnIdleSessionEndsAtTheIdleTimeout) {
   HttpResponse late = client.get("/api/menu", ana.cookie());
   EXPECT_EQ(late.status, 401);
   EXPECT_EQ(late.json()["error"], "session_expired");
+  // Its threads end off the thread that answered.
+  for (int i = 0; i < 500 && g_ended.load() == ended; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(g_ended.load(), ended + 1) << "the host session ended";
   EXPECT_EQ(server->app().sessions(), 0u);
-  EXPECT_EQ(client.get("/api/menu", ana.cookie()).json()["error"], "unauthenticated");
+  EXPECT_EQ(client.get("/api/menu", ana.cookie()).json()["error"], "session_expired")
+      << "asked again, the browser still hears why";
 }
 
 TEST_F(WebTimeoutTest, ASessionEndsAtTheAbsoluteTimeoutHoweverBusy) {
@@ -74,7 +80,10 @@ TEST_F(WebTimeoutTest, TheSweepEndsExpiredSessionsNobodyAsksFor) {
   EXPECT_EQ(server->app().sweep(), 2u);
   EXPECT_EQ(g_ended.load(), ended + 1) << "the probe's host session ended";
   EXPECT_EQ(server->app().sessions(), 0u);
-  EXPECT_EQ(client.get("/api/session", ana.cookie()).status, 401);
+  // The sweep came first, yet the browser hears that its session timed out.
+  HttpResponse late = client.get("/api/session", ana.cookie());
+  EXPECT_EQ(late.status, 401);
+  EXPECT_EQ(late.json()["error"], "session_expired");
 }
 
 TEST_F(WebTimeoutTest, AFailedRouteCheckDoesNotKeepASessionAlive) {
