@@ -164,7 +164,12 @@ TEST_F(ServeCommandTest, AStartThatCannotListenFailsWithAMessage) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   std::ifstream in(dir / "second.log");
   std::string second((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(second.find("no se pudo escuchar en 127.0.0.1:" + port), std::string::npos) << second;
+  // The address asked for and the reason, in the operator's words; nothing of the library's.
+  EXPECT_NE(second.find("no se pudo escuchar en 127.0.0.1:" + port +
+                        ": la dirección ya está en uso (otro programa escucha en ese puerto)"),
+            std::string::npos)
+      << second;
+  EXPECT_EQ(second.find("Failed to bind"), std::string::npos) << second;
   EXPECT_EQ(first.stop(SIGTERM), 0);
 }
 

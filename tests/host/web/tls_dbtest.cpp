@@ -22,13 +22,14 @@ std::string read_all(const std::filesystem::path& p) {
   return s.str();
 }
 
-// Runs a program (no shell) with its output thrown away; its exit code, or -1.
+// Runs a program (no shell) with no input and its output thrown away; its exit code, or -1.
 int run(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
@@ -95,6 +96,33 @@ TEST_F(WebTlsTest, UnderTlsTheCookieIsSecureWithTheHostPrefix) {
   EXPECT_NE(status, 200);
 }
 
+TEST_F(WebTlsTest, OnlyTls12AndLaterAreSpokenAndBrowsersAreToldToStayOnTls) {
+  make_certificate();
+  start_server("https", (dir / "cert.pem").string());
+  HttpResponse page = client.get("/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.header("strict-transport-security"), "max-age=31536000");
+  EXPECT_EQ(client.get("/api/session").header("strict-transport-security"), "max-age=31536000")
+      << "a refusal carries it too";
+
+  // The client is let offer anything; the server decides.
+  struct Case {
+    const char* version;
+    bool accepted;
+  };
+  for (Case c : {Case{"-tls1", false}, Case{"-tls1_1", false}, Case{"-tls1_2", true},
+                 Case{"-tls1_3", true}}) {
+    int rc = run({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(server->port()),
+                  c.version, "-cipher", "DEFAULT@SECLEVEL=0"});
+    EXPECT_EQ(rc == 0, c.accepted) << c.version << " exit " << rc;
+  }
+}
+
+TEST_F(WebTlsTest, PlainHttpSendsNoStrictTransportSecurity) {
+  start_server();
+  EXPECT_EQ(client.get("/").header("strict-transport-security"), "");
+}
+
 TEST_F(WebTlsTest, BehindAProxyThatSpeaksTlsTheCookieIsSecureToo) {
   config.secure_cookies = true;
   start_server();
@@ -102,6 +130,8 @@ TEST_F(WebTlsTest, BehindAProxyThatSpeaksTlsTheCookieIsSecureToo) {
   std::string cookie = ana.response.header("set-cookie");
   EXPECT_EQ(cookie.rfind("__Host-qxev_session=", 0), 0u) << cookie;
   EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
+  EXPECT_EQ(ana.response.header("strict-transport-security"), "max-age=31536000")
+      << "the browser reaches the proxy over TLS";
 }
 
 }  // namespace
