@@ -1,4 +1,6 @@
-// qxev user add|passwd|grant: the framework's users and their rights.
+// qxev user add|passwd|disable|enable|admin|grant: the framework's users and their rights.
+// What changes a user's access (password, active, administrator) ends the user's web
+// sessions, and the command says how many.
 #include <sodium.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "host/batch.h"
+#include "host/web/session_registry.h"
 #include "platform/db/database.h"
 #include "suite/dictionary/dictionary.h"
 #include "suite/framework/rights.h"
@@ -72,6 +75,15 @@ bool read_new_password(Secret& password) {
   return true;
 }
 
+// Ends the user's web sessions on every server, which follow within a second or two, and says
+// how many there were.
+void end_sessions_of(platform::Session& s, const std::string& code) {
+  platform::db::Database& db = s.database();
+  web::create_session_list(db);
+  long ended = web::end_listed_sessions(db, code);
+  std::cout << "sesiones web de " << code << " terminadas: " << ended << "\n";
+}
+
 void finish(int rc) {
   if (rc != 0) throw CLI::RuntimeError(rc);
 }
@@ -129,6 +141,62 @@ void add_passwd(CLI::App& user) {
         return 1;
       }
       std::cout << "contraseña de " << code << " cambiada\n";
+      end_sessions_of(s, code);
+      return 0;
+    }));
+  });
+}
+
+// disable / enable: whether the user may log in at all.
+void add_active(CLI::App& user, const char* name, bool active) {
+  struct Options {
+    std::string url, code;
+  };
+  auto o = std::make_shared<Options>();
+  auto* cmd = user.add_subcommand(
+      name, active ? "permite de nuevo que un usuario inicie sesión"
+                   : "impide que un usuario inicie sesión y termina sus sesiones web");
+  add_db_option(*cmd, o->url);
+  cmd->add_option("NAME", o->code, "código del usuario")->required();
+  cmd->callback([o, active] {
+    finish(run_batch(o->url, [o, active](platform::Session& s) {
+      if (!schema_ready(s)) return 1;
+      std::string code = suite::user_code(o->code);
+      if (!suite::set_active(code, active)) {
+        std::cerr << "qxev: el usuario " << code << " no existe\n";
+        return 1;
+      }
+      std::cout << "usuario " << code << (active ? " activado" : " desactivado") << "\n";
+      if (!active) end_sessions_of(s, code);
+      return 0;
+    }));
+  });
+}
+
+// admin NAME [--remove]: gives or takes away the administrator flag.
+void add_admin(CLI::App& user) {
+  struct Options {
+    std::string url, code;
+    bool remove = false;
+  };
+  auto o = std::make_shared<Options>();
+  auto* cmd = user.add_subcommand(
+      "admin", "hace administrador a un usuario, o con --remove se lo quita; termina sus "
+               "sesiones web");
+  add_db_option(*cmd, o->url);
+  cmd->add_option("NAME", o->code, "código del usuario")->required();
+  cmd->add_flag("--remove", o->remove, "quita la administración en lugar de darla");
+  cmd->callback([o] {
+    finish(run_batch(o->url, [o](platform::Session& s) {
+      if (!schema_ready(s)) return 1;
+      std::string code = suite::user_code(o->code);
+      if (!suite::set_admin(code, !o->remove)) {
+        std::cerr << "qxev: el usuario " << code << " no existe\n";
+        return 1;
+      }
+      std::cout << "usuario " << code << (o->remove ? " ya no es" : " es ahora")
+                << " administrador\n";
+      end_sessions_of(s, code);
       return 0;
     }));
   });
@@ -188,6 +256,9 @@ void add_user_commands(CLI::App& app) {
   user->require_subcommand(1);
   add_add(*user);
   add_passwd(*user);
+  add_active(*user, "disable", false);
+  add_active(*user, "enable", true);
+  add_admin(*user);
   add_grant(*user);
 }
 

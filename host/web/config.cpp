@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,12 @@ void set_listen(ServerConfig& config, const std::string& listen) {
   config.port = static_cast<uint16_t>(port);
 }
 
+bool ServerConfig::from_proxy(const std::string& peer) const {
+  if (!forwarded_for) return false;
+  if (proxies.empty()) return peer == "127.0.0.1" || peer == "::1";
+  return std::find(proxies.begin(), proxies.end(), peer) != proxies.end();
+}
+
 ServerConfig config_from_settings(const platform::INIClass& s) {
   using namespace std::chrono;
   ServerConfig c;
@@ -75,6 +82,24 @@ ServerConfig config_from_settings(const platform::INIClass& s) {
   }
   c.secure_cookies = flag(s, "secure_cookies");
   c.forwarded_for = flag(s, "forwarded_for");
+  for (std::string rest = s.fetch("web", "proxies"); !rest.empty();) {
+    size_t comma = rest.find(',');
+    std::string one = rest.substr(0, comma);
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    size_t b = one.find_first_not_of(' '), e = one.find_last_not_of(' ');
+    if (b == std::string::npos) continue;
+    one = one.substr(b, e - b + 1);
+    // Kept as the server writes a peer's address, so that they compare.
+    unsigned char raw[sizeof(in6_addr)];
+    char text[INET6_ADDRSTRLEN] = "";
+    if (inet_pton(AF_INET, one.c_str(), raw) == 1)
+      inet_ntop(AF_INET, raw, text, sizeof text);
+    else if (inet_pton(AF_INET6, one.c_str(), raw) == 1)
+      inet_ntop(AF_INET6, raw, text, sizeof text);
+    else
+      throw std::invalid_argument("[web] proxies: " + one + " no es una dirección IP");
+    c.proxies.push_back(text);
+  }
   c.timeouts.idle = minutes(number(s, "idle_timeout_minutes", 30, 1, 24 * 60));
   c.timeouts.absolute = hours(number(s, "absolute_timeout_hours", 12, 1, 24 * 7));
   c.throttle.user_failures = static_cast<int>(number(s, "login_failures_per_user", 5, 1, 1000));
@@ -86,7 +111,8 @@ ServerConfig config_from_settings(const platform::INIClass& s) {
       static_cast<size_t>(number(s, "max_upload_kib", 24 * 1024, 1, 1024 * 1024)) * 1024;
   c.limits.connection_memory =
       static_cast<size_t>(number(s, "connection_memory_kib", 32, 8, 1024)) * 1024;
-  c.limits.max_connections = static_cast<unsigned>(number(s, "max_connections", 256, 1, 100000));
+  c.limits.max_connections =
+      static_cast<unsigned>(number(s, "max_connections", 8192, 1, 1000000));
   c.limits.max_connections_per_address =
       static_cast<unsigned>(number(s, "max_connections_per_address", 32, 1, 100000));
   c.limits.connection_timeout =

@@ -3,6 +3,7 @@
 // from the [web] and [company] sections of the settings file; every setting has a default.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/web/session_store.h"
 #include "host/web/throttle.h"
@@ -20,8 +21,8 @@ struct Limits {
   // An open connection costs memory only (the event loop serves them all), so thousands of
   // slow or idle ones leave room for the users.
   unsigned max_connections = 8192;
-  // Counted by the socket's peer; behind a reverse proxy (forwarded_for) the proxy limits
-  // each client instead, as every connection comes from it.
+  // Counted by the socket's peer; the proxies' connections (forwarded_for) are their clients',
+  // which they limit themselves.
   unsigned max_connections_per_address = 32;
   unsigned connection_timeout = 60;  // seconds a connection may stay silent
   // Seconds from a connection's opening, or from its previous answer, within which the next
@@ -60,14 +61,19 @@ struct ServerConfig {
   // Cookies marked Secure, with the __Host- prefix: always under TLS, and behind a reverse
   // proxy that speaks TLS to the browsers.
   bool secure_cookies = false;
-  // Behind a reverse proxy, the client's address is the last one of X-Forwarded-For.
+  // Behind a reverse proxy, the client's address is the last one of X-Forwarded-For, on
+  // connections from the proxies only (from the loopback addresses when none are named).
+  // Anyone else's header is not believed, and anyone else is limited by its own address.
   bool forwarded_for = false;
+  std::vector<std::string> proxies;
   Timeouts timeouts;
   ThrottlePolicy throttle;
   Limits limits;
   Company company;
 
   bool secure() const { return secure_cookies || tls.enabled(); }
+  // Whether a connection from `peer` comes from a proxy whose X-Forwarded-For counts.
+  bool from_proxy(const std::string& peer) const;
 };
 
 // Sets address and port from "ADDR:PORT" ("[::1]:8080" for IPv6); throws

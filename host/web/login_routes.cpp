@@ -17,8 +17,8 @@ namespace {
 constexpr size_t kMaxUserText = 80;
 constexpr size_t kMaxPassword = 1024;
 
-std::string client_address(const Request& r, bool forwarded_for) {
-  if (forwarded_for) {
+std::string client_address(const Request& r, const ServerConfig& config) {
+  if (config.from_proxy(r.client)) {
     // The proxy appends the address it saw; whatever comes before it, the client wrote.
     if (const std::string* f = r.header("x-forwarded-for")) {
       std::string last = f->substr(f->rfind(',') == std::string::npos ? 0 : f->rfind(',') + 1);
@@ -56,7 +56,7 @@ Response App::login(Context& c) {
   if (typed.size() > kMaxUserText || password.size() > kMaxPassword)
     return error_response(400, "bad_request", "Usuario o contraseña demasiado largos.");
   std::string code = suite::user_code(typed);
-  std::string address = client_address(c.request, config_.forwarded_for);
+  std::string address = client_address(c.request, config_);
 
   auto throttled = [&](std::chrono::seconds wait) {
     log("inicio de sesión de " + code + " desde " + address + " rechazado: demasiados fallos");

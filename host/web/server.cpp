@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstring>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -49,6 +50,7 @@ struct Pending {
 // An open connection, for the deadline by which its request must have arrived.
 struct Conn {
   int fd = -1;
+  std::string peer;  // the socket's peer address
   SteadyClock::time_point since;  // opened, or last answered
   bool receiving = true;          // its next request has not arrived in full yet
   bool cut = false;
@@ -66,16 +68,19 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string client_of(MHD_Connection* c) {
-  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (!info || !info->client_addr) return "";
+std::string address_text(const sockaddr* sa) {
   char text[INET6_ADDRSTRLEN] = "";
-  const sockaddr* sa = info->client_addr;
+  if (!sa) return "";
   if (sa->sa_family == AF_INET)
     inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(sa)->sin_addr, text, sizeof text);
   else if (sa->sa_family == AF_INET6)
     inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr, text, sizeof text);
   return text;
+}
+
+std::string client_of(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  return info ? address_text(info->client_addr) : "";
 }
 
 MHD_Result send(MHD_Connection* c, const Response& r) {
@@ -128,6 +133,7 @@ struct Server::Impl {
   bool stopping = false;
   std::mutex conns_mutex;
   std::set<Conn*> conns;
+  std::map<std::string, unsigned> per_peer;  // open connections by peer address
 
   // A file uploaded for import may be larger than any other request.
   size_t body_limit(const char* url) const {
@@ -252,6 +258,20 @@ struct Server::Impl {
     }
   }
 
+  // A peer over its limit of connections is not accepted. A proxy's connections are its
+  // clients', which it limits itself; every other peer is limited by its own address, so a
+  // client that reaches the server past the proxy is limited too.
+  static MHD_Result accept_cb(void* cls, const sockaddr* addr, socklen_t) {
+    auto* i = static_cast<Impl*>(cls);
+    std::string peer = address_text(addr);
+    if (i->config.from_proxy(peer)) return MHD_YES;
+    std::lock_guard g(i->conns_mutex);
+    auto it = i->per_peer.find(peer);
+    return it == i->per_peer.end() || it->second < i->config.limits.max_connections_per_address
+               ? MHD_YES
+               : MHD_NO;
+  }
+
   static void connection_cb(void* cls, MHD_Connection* c, void** socket_context,
                             MHD_ConnectionNotificationCode code) {
     auto* i = static_cast<Impl*>(cls);
@@ -260,14 +280,18 @@ struct Server::Impl {
       const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
       k->fd = info ? info->connect_fd : -1;
       k->since = SteadyClock::now();
+      k->peer = client_of(c);
       *socket_context = k;
       std::lock_guard g(i->conns_mutex);
       i->conns.insert(k);
+      ++i->per_peer[k->peer];
     } else if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
       auto* k = static_cast<Conn*>(*socket_context);
       {
         std::lock_guard g(i->conns_mutex);
         i->conns.erase(k);
+        if (auto it = i->per_peer.find(k->peer); it != i->per_peer.end() && --it->second == 0)
+          i->per_peer.erase(it);
       }
       delete k;
       *socket_context = nullptr;
@@ -422,15 +446,13 @@ void Server::start() {
        const_cast<char*>(priorities)},
       {MHD_OPTION_END, 0, nullptr},
   };
-  // Behind a proxy every connection comes from the proxy: the proxy limits each client.
-  unsigned per_address = cfg.forwarded_for ? 0 : cfg.limits.max_connections_per_address;
   unsigned threads = static_cast<unsigned>(std::max(cfg.limits.threads, 1));
   i.daemon = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &Impl::request_cb, &i, MHD_OPTION_EXTERNAL_LOGGER, &Impl::log_cb,
+      flags, 0, &Impl::accept_cb, &i, &Impl::request_cb, &i, MHD_OPTION_EXTERNAL_LOGGER, &Impl::log_cb,
       &i,  // first, so that it takes every message
       MHD_OPTION_LISTEN_SOCKET, i.listen_fd, MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_LIMIT, i.connection_room(cfg.limits.max_connections),
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, per_address, MHD_OPTION_CONNECTION_TIMEOUT,
+      MHD_OPTION_CONNECTION_TIMEOUT,
       cfg.limits.connection_timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
       cfg.limits.connection_memory, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED,
       &Impl::completed_cb, &i, MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_cb, &i,

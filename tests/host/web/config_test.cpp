@@ -64,6 +64,10 @@ TEST_F(WebSettingsTest, WithoutSettingsTheDefaultsHold) {
   EXPECT_EQ(c.timeouts.idle, std::chrono::minutes(30));
   EXPECT_EQ(c.timeouts.absolute, std::chrono::hours(12));
   EXPECT_EQ(c.limits.max_body, 64u * 1024);
+  EXPECT_EQ(c.limits.max_connections, 8192u) << "a connection costs memory only";
+  EXPECT_EQ(c.limits.max_sessions_per_user, 5u);
+  EXPECT_EQ(c.limits.max_windows_per_session, 16u);
+  EXPECT_FALSE(c.from_proxy("127.0.0.1")) << "no header is believed unless asked for";
 }
 
 TEST_F(WebSettingsTest, SettingsAreRead) {
@@ -73,9 +77,23 @@ TEST_F(WebSettingsTest, SettingsAreRead) {
   ini.update("web", "secure_cookies", "1");
   ini.update("web", "max_body_kib", "8");
   ini.update("web", "login_failures_per_user", "3");
+  ini.update("web", "max_windows_per_session", "4");
+  ini.update("web", "max_sessions_per_user", "2");
+  ini.update("web", "max_sessions", "40");
+  ini.update("web", "request_timeout_seconds", "7");
+  ini.update("web", "forwarded_for", "1");
+  ini.update("web", "proxies", " 10.0.0.5 , 0:0::0:1");
   ini.update("company", "code", "01");
   ini.update("company", "name", "Industrias del Sur S.A.");
   host::web::ServerConfig c = host::web::config_from_settings(ini);
+  EXPECT_EQ(c.limits.max_windows_per_session, 4u);
+  EXPECT_EQ(c.limits.max_sessions_per_user, 2u);
+  EXPECT_EQ(c.limits.max_sessions, 40u);
+  EXPECT_EQ(c.limits.request_timeout, 7u);
+  EXPECT_EQ(c.proxies, (std::vector<std::string>{"10.0.0.5", "::1"})) << "as peers are written";
+  EXPECT_TRUE(c.from_proxy("10.0.0.5"));
+  EXPECT_TRUE(c.from_proxy("::1"));
+  EXPECT_FALSE(c.from_proxy("127.0.0.1")) << "only the proxies named";
   EXPECT_EQ(c.address, "0.0.0.0");
   EXPECT_EQ(c.port, 9090);
   EXPECT_EQ(c.timeouts.idle, std::chrono::minutes(5));
@@ -91,6 +109,7 @@ TEST_F(WebSettingsTest, InvalidSettingsAreRefused) {
   const std::pair<const char*, const char*> cases[] = {
       {"idle_timeout_minutes", "0"}, {"idle_timeout_minutes", "diez"}, {"max_body_kib", "-1"},
       {"secure_cookies", "si"},      {"listen", "127.0.0.1"},          {"max_connections", "12x"},
+      {"proxies", "10.0.0.5, proxy"}, {"max_windows_per_session", "0"}, {"max_sessions", "0"},
   };
   for (const auto& [key, value] : cases) {
     platform::INIClass fresh;

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/host/web/web_fixture.h"
 
 namespace qxtest::web {
@@ -19,9 +21,13 @@ class WebLimitsTest : public WebServerTest {
     start_server();
   }
 
-  // A connected socket to the server, with a receive timeout against a hang.
-  int connect_raw() {
+  // A connected socket to the server from `from`, with a receive timeout against a hang.
+  int connect_raw(const char* from = "127.0.0.1") {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(server->port());
@@ -88,6 +94,29 @@ TEST_F(WebLimitsTest, ConnectionsPerAddressAreLimited) {
   std::string served = exchange(held[0], "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(served.rfind("HTTP/1.1 200", 0), 0u) << served.substr(0, 200);
   for (int fd : held) close(fd);
+}
+
+TEST_F(WebLimitsTest, AProxysConnectionsAreItsClientsAndOnlyOthersAreLimited) {
+  server->stop();
+  config.forwarded_for = true;
+  config.proxies = {"127.0.0.2"};
+  start_server();
+  const std::string request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  std::vector<int> proxied;
+  for (int i = 0; i < 6; ++i) proxied.push_back(connect_raw("127.0.0.2"));
+  int direct[3];
+  for (int& fd : direct) fd = connect_raw("127.0.0.1");
+  // Past the proxy, a client is limited by its own address, the header notwithstanding.
+  int extra = connect_raw("127.0.0.1");
+  EXPECT_EQ(exchange(extra, "GET / HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 10.1.1.1\r\n"
+                            "Connection: close\r\n\r\n"),
+            "");
+  close(extra);
+  for (int fd : proxied) {
+    EXPECT_EQ(exchange(fd, request).rfind("HTTP/1.1 200", 0), 0u) << "a proxy's connection";
+    close(fd);
+  }
+  for (int fd : direct) close(fd);
 }
 
 }  // namespace

@@ -69,5 +69,15 @@ TEST_F(WebThrottleTest, WithoutTheProxySettingTheHeaderIsIgnored) {
       << "all came from 127.0.0.1";
 }
 
+TEST_F(WebThrottleTest, TheHeaderCountsOnlyFromTheNamedProxies) {
+  server->stop();
+  config.proxies = {"10.9.9.9"};  // the test's connections come from 127.0.0.1, not from it
+  start_server();
+  for (int i = 0; i < 5; ++i)
+    from("10.0.0." + std::to_string(i), "U" + std::to_string(i), "mala");
+  EXPECT_EQ(from("10.0.0.7", "LUIS", "clave-de-luis").response.status, 429)
+      << "a client that is no proxy wrote the header itself";
+}
+
 }  // namespace
 }  // namespace qxtest::web

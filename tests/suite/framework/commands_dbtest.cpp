@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "host/web/session_registry.h"
+#include "platform/db/database.h"
 #include "suite/framework/rights.h"
 #include "suite/framework/users.h"
 #include "suite/globals/globals.h"
@@ -83,6 +87,50 @@ TEST_F(CommandsTest, PasswdReadsThePasswordFromStandardInput) {
   r = qxev(with_db({"user", "passwd", "NADIE"}), "clave\n");
   EXPECT_NE(r.rc, 0);
   EXPECT_NE(r.err.find("no existe"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandsTest, WhatChangesAUsersAccessEndsTheUsersWebSessions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, said;
+    std::function<bool()> holds;
+  };
+  ASSERT_EQ(qxev(with_db({"user", "add", "carla", "--admin"})).rc, 0);
+  const std::vector<Case> cases = {
+      {{"user", "passwd", "carla"}, "clave nueva\n", "contraseña de CARLA cambiada",
+       [] { return suite::verify_login("CARLA", "clave nueva"); }},
+      {{"user", "admin", "carla", "--remove"}, "", "usuario CARLA ya no es administrador",
+       [] { return !suite::find_user("CARLA")->admin; }},
+      {{"user", "admin", "carla"}, "", "usuario CARLA es ahora administrador",
+       [] { return suite::find_user("CARLA")->admin; }},
+      {{"user", "disable", "carla"}, "", "usuario CARLA desactivado",
+       [] { return !suite::find_user("CARLA")->active; }},
+  };
+  auto& db = *tdb.shared();
+  host::web::create_session_list(db);
+  for (const Case& c : cases) {
+    // Two live sessions of CARLA's on two servers, and one of someone else's.
+    host::web::list_session(db, "s1", "CARLA", "servidor-1");
+    host::web::list_session(db, "s2", "CARLA", "servidor-2");
+    host::web::list_session(db, "s3", "DARIO", "servidor-1");
+    Outcome r = qxev(with_db(c.args), c.input);
+    ASSERT_EQ(r.rc, 0) << c.args[1] << ": " << r.err;
+    EXPECT_NE(r.out.find(c.said + "\nsesiones web de CARLA terminadas: 2\n"), std::string::npos)
+        << c.args[1] << ": " << r.out;
+    EXPECT_TRUE(c.holds()) << c.args[1];
+    EXPECT_EQ(host::web::listed_sessions(db, "servidor-1"), std::set<std::string>{"s3"})
+        << c.args[1];
+    EXPECT_TRUE(host::web::listed_sessions(db, "servidor-2").empty()) << c.args[1];
+    host::web::unlist_session(db, "s3");
+  }
+  Outcome again = qxev(with_db({"user", "enable", "carla"}));
+  ASSERT_EQ(again.rc, 0) << again.err;
+  EXPECT_TRUE(suite::find_user("CARLA")->active);
+  for (const char* sub : {"disable", "enable", "admin"}) {
+    Outcome r = qxev(with_db({"user", sub, "nadie"}));
+    EXPECT_NE(r.rc, 0) << sub;
+    EXPECT_NE(r.err.find("el usuario NADIE no existe"), std::string::npos) << sub << ": " << r.err;
+  }
 }
 
 TEST_F(CommandsTest, PasswordIsNotTakenFromTheCommandLine) {
