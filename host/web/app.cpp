@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "host/web/assets.h"
 #include "host/web/session_registry.h"
@@ -108,7 +109,12 @@ size_t App::revoke_changed() {
     if (std::find(users.begin(), users.end(), s->user()) == users.end()) users.push_back(s->user());
   auto stamps = access_stamps(*parts_.database, users);
   auto listed = listed_sessions(*parts_.database, server_id_);
+  // Only the sessions that were live before the queries: one that began since is listed, and
+  // has its stamp, after what the queries saw.
+  std::set<const WebSession*> known;
+  for (const auto& s : live) known.insert(s.get());
   auto gone = sessions_.revoke([&](const WebSession& s) {
+    if (!known.contains(&s)) return false;
     auto it = stamps.find(s.user());
     return it == stamps.end() || it->second != s.access_stamp() || !listed.contains(s.id());
   });

@@ -50,7 +50,8 @@ struct Pending {
 // An open connection, for the deadline by which its request must have arrived.
 struct Conn {
   int fd = -1;
-  std::string peer;  // the socket's peer address
+  std::string peer;      // the socket's peer address
+  bool counted = false;  // in the server's own count of the peer's connections
   SteadyClock::time_point since;  // opened, or last answered
   bool receiving = true;          // its next request has not arrived in full yet
   bool cut = false;
@@ -134,6 +135,7 @@ struct Server::Impl {
   std::mutex conns_mutex;
   std::set<Conn*> conns;
   std::map<std::string, unsigned> per_peer;  // open connections by peer address
+  unsigned room = 0;                          // connections allowed in all
 
   // A file uploaded for import may be larger than any other request.
   size_t body_limit(const char* url) const {
@@ -261,15 +263,20 @@ struct Server::Impl {
   // A peer over its limit of connections is not accepted. A proxy's connections are its
   // clients', which it limits itself; every other peer is limited by its own address, so a
   // client that reaches the server past the proxy is limited too.
+  // Without proxies the library counts by address itself. A connection is counted when it is
+  // accepted, before the next can be, and let go when it closes.
   static MHD_Result accept_cb(void* cls, const sockaddr* addr, socklen_t) {
     auto* i = static_cast<Impl*>(cls);
+    if (!i->config.forwarded_for) return MHD_YES;
     std::string peer = address_text(addr);
     if (i->config.from_proxy(peer)) return MHD_YES;
     std::lock_guard g(i->conns_mutex);
-    auto it = i->per_peer.find(peer);
-    return it == i->per_peer.end() || it->second < i->config.limits.max_connections_per_address
-               ? MHD_YES
-               : MHD_NO;
+    // Over the limit in all, the library would refuse it past this count: refused here.
+    if (i->conns.size() >= i->room) return MHD_NO;
+    unsigned& open = i->per_peer[peer];
+    if (open >= i->config.limits.max_connections_per_address) return MHD_NO;
+    ++open;
+    return MHD_YES;
   }
 
   static void connection_cb(void* cls, MHD_Connection* c, void** socket_context,
@@ -281,16 +288,17 @@ struct Server::Impl {
       k->fd = info ? info->connect_fd : -1;
       k->since = SteadyClock::now();
       k->peer = client_of(c);
+      k->counted = i->config.forwarded_for && !i->config.from_proxy(k->peer);
       *socket_context = k;
       std::lock_guard g(i->conns_mutex);
       i->conns.insert(k);
-      ++i->per_peer[k->peer];
     } else if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
       auto* k = static_cast<Conn*>(*socket_context);
       {
         std::lock_guard g(i->conns_mutex);
         i->conns.erase(k);
-        if (auto it = i->per_peer.find(k->peer); it != i->per_peer.end() && --it->second == 0)
+        if (auto it = i->per_peer.find(k->peer);
+            k->counted && it != i->per_peer.end() && --it->second == 0)
           i->per_peer.erase(it);
       }
       delete k;
@@ -436,6 +444,7 @@ void Server::start() {
   }
   app_->open_list();
   i.listen_on();
+  i.room = i.connection_room(cfg.limits.max_connections);
   const char* cert = cfg.tls.enabled() ? cfg.tls.cert_pem.c_str() : nullptr;
   const char* key = cfg.tls.enabled() ? cfg.tls.key_pem.c_str() : nullptr;
   const char* priorities = cfg.tls.enabled() ? cfg.tls.priorities.c_str() : nullptr;
@@ -451,8 +460,9 @@ void Server::start() {
       flags, 0, &Impl::accept_cb, &i, &Impl::request_cb, &i, MHD_OPTION_EXTERNAL_LOGGER, &Impl::log_cb,
       &i,  // first, so that it takes every message
       MHD_OPTION_LISTEN_SOCKET, i.listen_fd, MHD_OPTION_THREAD_POOL_SIZE, threads,
-      MHD_OPTION_CONNECTION_LIMIT, i.connection_room(cfg.limits.max_connections),
-      MHD_OPTION_CONNECTION_TIMEOUT,
+      MHD_OPTION_CONNECTION_LIMIT, i.room,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      cfg.forwarded_for ? 0u : cfg.limits.max_connections_per_address, MHD_OPTION_CONNECTION_TIMEOUT,
       cfg.limits.connection_timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
       cfg.limits.connection_memory, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_NOTIFY_COMPLETED,
       &Impl::completed_cb, &i, MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_cb, &i,

@@ -37,6 +37,27 @@ class WebLimitsTest : public WebServerTest {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     return fd;
   }
+  // Makes sure the server has taken the connection: one request answered on it, which stays
+  // open. Connections are taken by several threads, not always in the order they came.
+  static void answered_once(int fd) {
+    std::string request = "GET /api/session HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string got;
+    char buf[4096];
+    for (;;) {
+      size_t end = got.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        size_t length = got.find("Content-Length: ");
+        ASSERT_NE(length, std::string::npos) << got;
+        if (got.size() >= end + 4 + std::stoul(got.substr(length + 16))) break;
+      }
+      ssize_t n = read(fd, buf, sizeof buf);
+      ASSERT_GT(n, 0) << "closed before its answer: " << got;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got.rfind("HTTP/1.1 401", 0), 0u) << got;
+  }
   // What the server sends back to a raw request until it closes the connection (which it may
   // have done before the request was written).
   static std::string exchange(int fd, const std::string& request) {
@@ -84,7 +105,10 @@ TEST_F(WebLimitsTest, HeadersOverTheLimitAreRefused) {
 
 TEST_F(WebLimitsTest, ConnectionsPerAddressAreLimited) {
   int held[3];
-  for (int& fd : held) fd = connect_raw();
+  for (int& fd : held) {
+    fd = connect_raw();
+    answered_once(fd);
+  }
   // The held connections are open and idle; one more from the same address is closed at once.
   int extra = connect_raw();
   std::string answer = exchange(extra, "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
@@ -105,7 +129,10 @@ TEST_F(WebLimitsTest, AProxysConnectionsAreItsClientsAndOnlyOthersAreLimited) {
   std::vector<int> proxied;
   for (int i = 0; i < 6; ++i) proxied.push_back(connect_raw("127.0.0.2"));
   int direct[3];
-  for (int& fd : direct) fd = connect_raw("127.0.0.1");
+  for (int& fd : direct) {
+    fd = connect_raw("127.0.0.1");
+    answered_once(fd);
+  }
   // Past the proxy, a client is limited by its own address, the header notwithstanding.
   int extra = connect_raw("127.0.0.1");
   EXPECT_EQ(exchange(extra, "GET / HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 10.1.1.1\r\n"
