@@ -111,6 +111,8 @@ TEST(DatabaseRestart, LoginsWorkAgainOnOldAndNewHttpConnections) {
   host::web::ServerConfig config;
   config.address = "127.0.0.1";
   config.port = 0;
+  // Each login below is a new session of ANA's, as none sends the cookie back.
+  config.limits.max_sessions_per_user = 10;
   host::web::Server server(config, {db, {}, host::web::system_now(), [](const std::string&) {}});
   server.start();
   const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
