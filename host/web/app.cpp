@@ -210,7 +210,7 @@ Response App::run_route(Handler handler, Context& c) {
     if (parts_.database) connection.emplace(*parts_.database);
     return (this->*handler)(c);
   } catch (const platform::db::PoolExhausted& e) {
-    log("sin conexion libre para " + c.request.method + " " + c.request.path);
+    log("sin conexión libre para " + c.request.method + " " + c.request.path);
     Response r = error_response(503, "database_busy", e.what());
     r.header("Retry-After", "5");
     return r;
