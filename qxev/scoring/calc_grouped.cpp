@@ -173,13 +173,11 @@ class Grouped {
     LineReader reader(r_.db, r_.selection, r_.codes);
     EmployeeLines e;
     while (reader.next(e)) {
-      if (!whole_) {
-        // The employee's groups again, as the first pass left them.
-        groups_.start_employee(e.empleado);
+      groups_.start_employee(e.empleado);
+      // The employee's groups again, as the first pass left them; the groups of the whole
+      // evaluation are all still there.
+      if (!whole_)
         for (const Line& l : e.lines) first_pass(l, false);
-      } else {
-        groups_.start_employee(e.empleado);
-      }
       for (const Line& l : e.lines) second_pass(e, l);
     }
     finish_writing();

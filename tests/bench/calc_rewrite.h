@@ -83,10 +83,36 @@ inline std::string direct_rewrite(bool pg) {
 inline std::string grouped_rewrite(bool pg) {
   // The top of a rating table: the whole part of the upper limit of its highest level.
   const std::string top = pg ? "trunc(LIMITE_SUP)" : real(false, "CAST(LIMITE_SUP AS INTEGER)");
-  return "WITH P AS (SELECT h.CNSHETV, " + top +
-         " AS TOP FROM HETP h WHERE h.LIMITE_INF = (SELECT MAX(x.LIMITE_INF) FROM HETP x WHERE "
-         "x.CNSHETV = h.CNSHETV)), "
-         "M AS (SELECT HEVM.EMPLEADO, HEVM.CNSHEVM, HEVM.OFICIO, HEVM.HABILIDAD, "
+  const std::string tops = "P AS (SELECT h.CNSHETV, " + top +
+                           " AS TOP FROM HETP h WHERE h.LIMITE_INF = (SELECT MAX(x.LIMITE_INF) "
+                           "FROM HETP x WHERE x.CNSHETV = h.CNSHETV))";
+  const auto score = [&](const std::string& line, const std::string& top_of) {
+    return hundredths(
+        pg, "CASE WHEN " + top_of + " > 0 THEN " + line + ".LIMITE_INF * (G.MX / G.N) / " + top_of +
+                " / (CASE WHEN G.N > 1 THEN G.N ELSE 1.0 END) ELSE " + line + ".LIMITE_INF END");
+  };
+  if (!pg) {
+    // As for the direct method, a row value subquery keeps the lines outside: each looks up
+    // its group, its table's top and its question.
+    return "WITH " + tops +
+           ", G AS MATERIALIZED (SELECT UPPER(RTRIM(HEVM.EMPLEADO)) AS GE, "
+           "UPPER(RTRIM(HEVM.HABILIDAD)) AS GH, UPPER(RTRIM(HEVM.EVALUADOR)) AS GV, " +
+           real(pg, "COUNT(*)") +
+           " AS N, SUM(COALESCE(P.TOP, 0)) AS MX FROM HEVM LEFT JOIN P ON P.CNSHETV = "
+           "HEVM.CNSHETV WHERE " +
+           kSelected +
+           " GROUP BY 1, 2, 3), T AS MATERIALIZED (SELECT CNSHETV, TOP FROM P) "
+           "UPDATE HEVM SET (PUNTAJE, FACTOR) = (SELECT " +
+           score("HEVM", "COALESCE(T.TOP, 0)") +
+           ", COALESCE((SELECT f.FACTOR FROM OHAV f WHERE f.OFICIO = HEVM.OFICIO AND "
+           "f.HABILIDAD = HEVM.HABILIDAD AND f.CODPREGUNTA = HEVM.CODPREGUNTA), 0) "
+           "FROM G LEFT JOIN T ON T.CNSHETV = HEVM.CNSHETV WHERE G.GE = "
+           "UPPER(RTRIM(HEVM.EMPLEADO)) AND G.GH = UPPER(RTRIM(HEVM.HABILIDAD)) AND G.GV = "
+           "UPPER(RTRIM(HEVM.EVALUADOR))) WHERE " +
+           kSelected;
+  }
+  return "WITH " + tops +
+         ", M AS (SELECT HEVM.EMPLEADO, HEVM.CNSHEVM, HEVM.OFICIO, HEVM.HABILIDAD, "
          "HEVM.CODPREGUNTA, HEVM.LIMITE_INF, UPPER(RTRIM(HEVM.EMPLEADO)) AS GE, "
          "UPPER(RTRIM(HEVM.HABILIDAD)) AS GH, UPPER(RTRIM(HEVM.EVALUADOR)) AS GV, "
          "COALESCE(P.TOP, 0) AS TOP FROM HEVM LEFT JOIN P ON P.CNSHETV = HEVM.CNSHETV WHERE " +
@@ -96,9 +122,7 @@ inline std::string grouped_rewrite(bool pg) {
          real(pg, "COUNT(*)") +
          " AS N, SUM(TOP) AS MX FROM M GROUP BY GE, GH, GV), "
          "R AS MATERIALIZED (SELECT M.EMPLEADO, M.CNSHEVM, " +
-         hundredths(pg,
-                    "CASE WHEN M.TOP > 0 THEN M.LIMITE_INF * (G.MX / G.N) / M.TOP / "
-                    "(CASE WHEN G.N > 1 THEN G.N ELSE 1.0 END) ELSE M.LIMITE_INF END") +
+         score("M", "M.TOP") +
          " AS PUNTAJE, COALESCE(OHAV.FACTOR, 0) AS FACTOR FROM M "
          "JOIN G ON G.GE = M.GE AND G.GH = M.GH AND G.GV = M.GV "
          "LEFT JOIN OHAV ON OHAV.OFICIO = M.OFICIO AND OHAV.HABILIDAD = M.HABILIDAD AND "
