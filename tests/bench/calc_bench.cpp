@@ -106,11 +106,9 @@ double sql_seconds(qxtest::TestDatabase& tdb, const std::string& method) {
   return in_transaction(tdb, rewrite(tdb, method), 2);
 }
 
-// The qxev beside the benchmark, or the one QXEV_BENCH_QXEV names (another build's, to compare).
-std::string program_path() {
-  if (const char* p = std::getenv("QXEV_BENCH_QXEV"); p && *p) return p;
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qxev").string();
-}
+// The qxev beside the benchmark, or the one QXEV_BENCH_QXEV names (another build's, to compare);
+// found at the start, before a rebuild can replace the benchmark's own file.
+std::string g_program;
 
 struct Run {
   double seconds = 0, rss_mb = 0;
@@ -143,8 +141,9 @@ int measure(char** command) {
 // `qxev calc` on the evaluation, in a process of its own.
 Run calc_run(qxtest::TestDatabase& tdb) {
   settle(tdb);
-  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-  std::vector<std::string> args = {self,   "--measure", program_path(), "calc",
+  // The running program itself, even when a rebuild has replaced its file since.
+  const std::string self = "/proc/self/exe";
+  std::vector<std::string> args = {self,   "--measure", g_program,      "calc",
                                    "--db", tdb.url(),   "--evaluation", kEvaluation};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -310,6 +309,10 @@ void run_backend(const std::string& backend, const std::vector<long>& sizes,
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--measure") return measure(argv + 2);
+  if (const char* p = std::getenv("QXEV_BENCH_QXEV"); p && *p)
+    g_program = p;
+  else
+    g_program = (std::filesystem::canonical("/proc/self/exe").parent_path() / "qxev").string();
   std::vector<long> sizes;
   std::vector<std::string> backends = {"sqlite", "postgresql"};
   for (int i = 1; i < argc; ++i) {

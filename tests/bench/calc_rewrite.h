@@ -41,16 +41,18 @@ inline std::string direct_rewrite(bool pg) {
       {"PUNTAJE", "CASE WHEN " + ok + " THEN " +
                       hundredths(pg, per_question + " * v.LIMITE_INF / " + real(pg, "v.LN")) +
                       " ELSE 0 END"}};
-  std::string set_list, columns, values;
+  // The values are found once per combination, in X, and the lines take them from there.
+  std::string values, set_list, columns, taken;
   for (const auto& [column, value] : sets) {
     const char* comma = set_list.empty() ? "" : ", ";
-    set_list += comma + column + " = " + value;
+    values += comma + value + " AS " + column;
+    set_list += comma + column + " = x." + column;
     columns += comma + column;
-    values += comma + value;
+    taken += comma + std::string("x.") + column;
   }
   const std::string matched =
-      "HEVM.OFICIO = v.OFICIO AND HEVM.HABILIDAD = v.HABILIDAD AND HEVM.CNSHETV = v.CNSHETV AND "
-      "HEVM.LIMITE_INF = v.LIMITE_INF";
+      "HEVM.OFICIO = x.OFICIO AND HEVM.HABILIDAD = x.HABILIDAD AND HEVM.CNSHETV = x.CNSHETV AND "
+      "HEVM.LIMITE_INF = x.LIMITE_INF";
   return "WITH T AS (SELECT HABILIDAD, " + type +
          " AS TIPO FROM HAB), "
          "Q AS (SELECT OHAV.OFICIO, T.TIPO, COUNT(*) AS N FROM OHAV JOIN T ON T.HABILIDAD = "
@@ -68,13 +70,15 @@ inline std::string direct_rewrite(bool pg) {
          "LEFT JOIN OHA ON OHA.OFICIO = K.OFICIO AND OHA.HABILIDAD = K.HABILIDAD "
          "LEFT JOIN Q ON Q.OFICIO = K.OFICIO AND Q.TIPO = COALESCE(T.TIPO, '') "
          "LEFT JOIN C ON C.OFICIO = K.OFICIO AND C.TIPO = COALESCE(T.TIPO, '') "
-         "LEFT JOIN L ON L.CNSHETV = K.CNSHETV) " +
-         (pg ? "UPDATE HEVM SET " + set_list + " FROM V v WHERE " + std::string(kSelected) +
+         "LEFT JOIN L ON L.CNSHETV = K.CNSHETV), "
+         "X AS MATERIALIZED (SELECT v.OFICIO, v.HABILIDAD, v.CNSHETV, v.LIMITE_INF, " +
+         values + " FROM V v) " +
+         (pg ? "UPDATE HEVM SET " + set_list + " FROM X x WHERE " + std::string(kSelected) +
                    " AND " + matched
              // SQLite joins the target table to a FROM list as it likes, and would take the
              // combinations outside and the lines inside; a row value subquery keeps the lines
              // outside.
-             : "UPDATE HEVM SET (" + columns + ") = (SELECT " + values + " FROM V v WHERE " +
+             : "UPDATE HEVM SET (" + columns + ") = (SELECT " + taken + " FROM X x WHERE " +
                    matched + ") WHERE " + kSelected);
 }
 
