@@ -1,6 +1,7 @@
 // The factor catalogue in a real `qxev serve`, all from its list window: a factor added with
-// one question and two allowed values, one value changed and one deleted; then the level form
-// of the valuation tables, for its picture.
+// one question and two allowed values, one value changed and one deleted, the factor's own
+// delete refused while it has a question; then the level form of the valuation tables, for its
+// picture.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { login, open, scenario, settled, shot } from './harness.mjs';
@@ -84,6 +85,24 @@ test('a factor with one question and two values added, one value changed, one de
     assert.deepEqual(await rows(page, '?LIST:2'), [['B', 'Nunca', '0.500']]);
     assert.equal(await title(page), 'Factores de Evaluacion');
     await shot(page, 'catalogues-brwfte');
+
+    // The factor cannot go while it has a question: the box names it and says why, the form
+    // stays open, and the row is still in the list after Cancelar.
+    await page.click('[data-list="?BROWSE:1"] tbody tr.selected');
+    await settled(page);
+    await press(page, '?Delete');
+    await waitTitle(page, 'Registro de Factores');
+    await press(page, '?OK');
+    await page.waitForSelector('.dialog.message');
+    assert.equal(await page.textContent('.dialog.message .lines'),
+                 'No se puede borrar el factor E2E-F1: tiene preguntas.');
+    await shot(page, 'catalogues-refused-delete');
+    await page.click('.dialog.message button[data-button=ok]');
+    await page.waitForSelector('.dialog.message', { state: 'detached' });
+    assert.equal(await title(page), 'Registro de Factores');
+    await press(page, '?Cancel');
+    await closed(page, 'Registro de Factores');
+    assert.ok((await rows(page, '?BROWSE:1')).some((r) => r[0] === 'E2E-F1'));
   }));
 
 test('the level form of a valuation table offers its action text', () =>
