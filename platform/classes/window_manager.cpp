@@ -7,6 +7,7 @@
 
 #include "platform/classes/fields.h"
 #include "platform/classes/translator.h"
+#include "platform/db/database.h"
 #include "platform/db/table.h"
 #include "platform/session/errors.h"
 #include "platform/session/request.h"
@@ -266,7 +267,13 @@ bool WindowManager::check_access() {
   AccessServices& s = services();
   s.set_current_procedure(key_);
   AccessRights r;
-  if (!s.verify(key_, r)) return false;
+  if (!s.verify(key_, r)) {
+    // The window closes without a word to the user; the server's log says who was refused.
+    Session* session = Session::current();
+    db::log_line("acceso denegado a " + key_ +
+                 (session && !session->user().empty() ? " para " + session->user() : ""));
+    return false;
+  }
   rights_ = r;
   rights_byte_ = r.sum();
   return true;

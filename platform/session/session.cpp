@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/session/errors.h"
+
 namespace platform {
 
 namespace {
@@ -67,12 +69,24 @@ std::string Session::halt_message() const {
 }
 
 void Session::halt(const std::string& message) {
+  bool first = false;
   {
     std::lock_guard g(mutex_);
     if (!halted_) {
       halted_ = true;
       halt_message_ = message;
+      first = true;
     }
+  }
+  // The server's log keeps who halted, in which procedure, and the whole message with the
+  // statement and the data source's text; once per session.
+  if (first) {
+    const std::string& procedure = ErrorClass::status().procedure;
+    std::string line = "sesión detenida" + (user_.empty() ? "" : " de " + user_) +
+                       (procedure.empty() ? "" : " en " + procedure) + ": " + message;
+    for (char& ch : line)
+      if (static_cast<unsigned char>(ch) < 0x20) ch = ' ';
+    std::cerr << "qxev: " << line << std::endl;
   }
   throw Halt(message);
 }

@@ -65,7 +65,13 @@ TEST(Halt, AHaltInANestedWindowEndsEveryWindowAndUnwindsBothThreads) {
   ASSERT_EQ(d.view().stacks.size(), 2u);
 
   d.use(a);
+  testing::internal::CaptureStderr();
   d.press("?Fail");  // returns: a halt is an outcome, not a failure of the driver
+  std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(logged,
+            "qxev: sesión detenida: Error en la sentencia DELETE FROM TST WHERE X = ? no such "
+            "column: X\n")
+      << "the log keeps the halt once, whole, though two threads unwound";
 
   EXPECT_TRUE(d.halted());
   EXPECT_EQ(d.view().halt_message,

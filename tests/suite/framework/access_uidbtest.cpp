@@ -92,7 +92,11 @@ TEST_F(AccessTest, ARefusedWindowIsNeverShown) {
   grant("ANA", {1, 1, 1, 1});
   exec("DELETE FROM DER WHERE PROCESO = 'PRUEBA:FRMFACTOR'");
   start_list();
+  testing::internal::CaptureStderr();
   d.press("?Change");
+  std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("qxev: acceso denegado a Prueba:FrmFactor para "), std::string::npos)
+      << logged;
   EXPECT_EQ(d.stack().windows.size(), 1u) << "the form did not open";
   EXPECT_FALSE(d.message_box().has_value()) << "and said nothing";
   EXPECT_EQ(calls.log.lines(), std::vector<std::string>{"FrmFactor 2"});
