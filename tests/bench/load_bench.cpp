@@ -55,7 +55,10 @@ constexpr const char* kPassword = "clave-de-carga";
 // One browser: a connection kept open between calls, the session's cookie and CSRF token.
 class Browser {
  public:
-  explicit Browser(std::string base) : base_(std::move(base)), curl_(curl_easy_init()) {}
+  // `from`: the loopback address the browser connects from, as users come from machines of
+  // their own; the server limits connections per address.
+  Browser(std::string base, std::string from)
+      : base_(std::move(base)), from_(std::move(from)), curl_(curl_easy_init()) {}
   ~Browser() { curl_easy_cleanup(curl_); }
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
@@ -68,6 +71,7 @@ class Browser {
     std::string got;
     curl_easy_reset(curl_);
     curl_easy_setopt(curl_, CURLOPT_URL, (base_ + path).c_str());
+    if (!from_.empty()) curl_easy_setopt(curl_, CURLOPT_INTERFACE, from_.c_str());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT, 30L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Browser::on_body);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &got);
@@ -106,7 +110,7 @@ class Browser {
       static_cast<Browser*>(self)->cookie_ = line.substr(name.size(), line.find(';') - name.size());
     return size * n;
   }
-  std::string base_, cookie_, csrf_;
+  std::string base_, from_, cookie_, csrf_;
   CURL* curl_;
 };
 
@@ -128,7 +132,8 @@ struct Tally {
 // One user at work until `until`.
 class Clerk {
  public:
-  Clerk(const std::string& base, int number) : browser_(base), number_(number) {}
+  Clerk(const std::string& base, int number)
+      : browser_(base, "127.0.1." + std::to_string(1 + number % 250)), number_(number) {}
 
   void work(Clock::time_point until, Tally& tally) {
     for (int round = 0; Clock::now() < until; ++round) {
@@ -354,7 +359,7 @@ class Server {
   // Waits until it answers; false when it does not within a minute.
   bool ready() const {
     for (int i = 0; i < 600; ++i) {
-      Browser b(base());
+      Browser b(base(), {});
       if (b.call("GET", "/api/session").status == 401) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
