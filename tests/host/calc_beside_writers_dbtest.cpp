@@ -29,7 +29,7 @@ std::string first_text(platform::db::Database& db, const std::string& sql) {
 }
 
 // Saves FTE rows one transaction after another until told to stop: read, think, write, as a
-// form's change does.
+// form's change does, with a short pause between saves.
 class Writer {
  public:
   Writer(const std::string& url, int n) {
@@ -49,6 +49,11 @@ class Writer {
           write.execute();
           tx.commit();
           ++saves_;
+          // A moment before the next save, as between two forms. Without it the two writers
+          // hand SQLite's write lock to each other and a third connection, whose busy handler
+          // polls with growing sleeps, can wait out its whole busy timeout: no clerk saves
+          // back to back for a minute.
+          std::this_thread::sleep_for(10ms);
         }
       } catch (const std::exception& e) {
         failure_ = e.what();
