@@ -1,8 +1,10 @@
 #include "host/batch.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "platform/db/database.h"
+#include "suite/exchange/tables.h"
 
 namespace host {
 
@@ -30,6 +32,19 @@ int run_batch(const std::string& url, const std::function<int(platform::Session&
     std::cerr << "qxev: " << e.what() << '\n';
     return 1;
   }
+}
+
+void run_on_table(const platform::db::Table* table, const std::string& code, const char* verb,
+                  const char* offered_verb, const std::vector<std::string>& offered,
+                  const std::string& url, const std::function<int(platform::Session&)>& body) {
+  if (!table) {
+    std::cerr << "qxev: no se puede " << verb << " la tabla " << code << "; se " << offered_verb
+              << ": " << suite::exchange::joined(offered) << '\n';
+    throw CLI::RuntimeError(1);
+  }
+  std::fflush(stdout);
+  int rc = run_batch(url, body);
+  if (rc != 0) throw CLI::RuntimeError(rc);
 }
 
 }  // namespace host

@@ -3,10 +3,15 @@
 // session a command runs in.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "platform/session/session.h"
+
+namespace platform::db {
+struct Table;
+}
 
 namespace host {
 
@@ -21,6 +26,14 @@ CLI::Option* add_db_option(CLI::App& command, std::string& url);
 // Other errors also print and give 1. Otherwise the result of `body`.
 int run_batch(const std::string& url, const std::function<int(platform::Session&)>& body,
               const std::string& user = "batch");
+
+// The body of a command on one table of the exchange (import, export): `table` is what the
+// command found for `code`, null when it does not offer that table, which ends the command with
+// "qxev: no se puede VERB la tabla CODE; se OFFERED_VERB: OFFERED" and 1; otherwise `body` runs
+// in a batch session and a non-zero result ends the command with it.
+void run_on_table(const platform::db::Table* table, const std::string& code, const char* verb,
+                  const char* offered_verb, const std::vector<std::string>& offered,
+                  const std::string& url, const std::function<int(platform::Session&)>& body);
 
 // Subcommands, each in its own file.
 void add_db_commands(CLI::App& app);    // db init

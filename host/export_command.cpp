@@ -73,15 +73,8 @@ void add_export_command(CLI::App& app) {
   cmd->add_option("--out", o->out, "archivo que se escribe (por omisión TABLA.csv o TABLA.xlsx)");
   cmd->callback([o] {
     const platform::db::Table* t = suite::exchange::exportable(o->table);
-    if (!t) {
-      std::cerr << "qxev: no se puede exportar la tabla " << o->table
-                << "; se exportan: " << suite::exchange::joined(suite::exchange::exportable_tables())
-                << '\n';
-      throw CLI::RuntimeError(1);
-    }
-    std::fflush(stdout);
-    int rc = run_batch(o->url, [o, t](platform::Session& s) { return run(*o, *t, s); });
-    if (rc != 0) throw CLI::RuntimeError(rc);
+    run_on_table(t, o->table, "exportar", "exportan", suite::exchange::exportable_tables(), o->url,
+                 [o, t](platform::Session& s) { return run(*o, *t, s); });
   });
 }
 

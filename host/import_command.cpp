@@ -99,15 +99,8 @@ void add_import_command(CLI::App& app) {
   cmd->add_flag("--dry-run", o->dry_run, "revisa el archivo sin escribir nada");
   cmd->callback([o] {
     const platform::db::Table* t = suite::exchange::importable(o->table);
-    if (!t) {
-      std::cerr << "qxev: no se puede importar la tabla " << o->table
-                << "; se importan: " << suite::exchange::joined(suite::exchange::importable_tables())
-                << '\n';
-      throw CLI::RuntimeError(1);
-    }
-    std::fflush(stdout);
-    int rc = run_batch(o->url, [o, t](platform::Session& s) { return run(*o, *t, s); });
-    if (rc != 0) throw CLI::RuntimeError(rc);
+    run_on_table(t, o->table, "importar", "importan", suite::exchange::importable_tables(), o->url,
+                 [o, t](platform::Session& s) { return run(*o, *t, s); });
   });
 }
 
