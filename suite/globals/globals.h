@@ -36,6 +36,10 @@ struct SuiteGlobals {  // GLO:*
   std::string INDICE, FILTRADO, ORDEN, MODULO, STRING99, TIPOPLT;
   std::vector<QclEntry> QCL;
   std::vector<std::string> QTX;
+  // The evaluation module's own: the evaluation and evaluator chosen in the current window,
+  // and the options of its bulk operations (1 = checked).
+  std::string EVALUACION, EVALUADOR;
+  unsigned char BORRACLA = 0, GENFACTORES = 0, CALCULADO = 0, RANGFECHAS = 0;
 };
 
 // This session's globals (the calling thread's session).
