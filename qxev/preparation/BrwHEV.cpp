@@ -50,7 +50,7 @@ ui::Window register_window() {
        {.heading = "Estado", .picture = "@s1", .field = "HEV:ESTADO", .width = 6},
        {.heading = "Codigo de la Tabla", .picture = "@s20", .field = "HEV:CNSHETV", .width = 12},
        {.heading = "Código de la Ciudad :", .picture = "@s5", .field = "HEV:CIUDAD", .width = 8}},
-      8));
+      5));
   w.add(button("?Select:2", "Seleccionar"));
   platform::add_update_buttons(w, "", "", false);
 
