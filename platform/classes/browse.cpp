@@ -518,8 +518,12 @@ void BrowseClass::scroll(ui::ScrollKind how, long amount) {
   }
 }
 
-void BrowseClass::locate(const std::string& typed) {
+void BrowseClass::locate(const std::string& what) {
   update_range();
+  // No stored text holds a control character (each write refuses them), so a locator that
+  // holds one finds the place of the text before it.
+  std::string typed = what;
+  if (const text::BadCharacter bad = text::refused_character(typed, false)) typed.resize(bad.offset);
   list_control().list.locator = typed;
   const OrderItem* lead = view_.first_free_item();
   if (!lead) return;

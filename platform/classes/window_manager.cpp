@@ -373,8 +373,9 @@ Level WindowManager::TakeEvent(ui::Event& e) {
 
 Level WindowManager::TakeAccepted(ui::Event& e) {
   if (e.kind == ui::EventKind::kAccept) {
-    if (ui::Control* c = window().find(e.control); c && !c->field.empty()) {
-      if (!take_value(*c)) return Level::kNotify;
+    if (ui::Control* c = window().find(e.control)) {
+      if (!take_typed_text(*c)) return Level::kNotify;
+      if (!c->field.empty() && !take_value(*c)) return Level::kNotify;
     }
   }
   for (auto& l : lists_) {
@@ -534,6 +535,30 @@ std::string WindowManager::shown_text(const ui::Control& c, const db::Record& re
       c.picture.empty() ? default_picture(col.type) : text::Picture::parse(c.picture);
   if (!p) return record.as_string(column);
   return trim_left(text::format(*p, record.real(column)));
+}
+
+bool WindowManager::take_typed_text(ui::Control& c) {
+  if (c.kind != ui::ControlKind::kEntry && c.kind != ui::ControlKind::kText) return true;
+  const bool lines = c.kind == ui::ControlKind::kText;
+  const text::BadCharacter bad = text::refused_character(c.value, lines);
+  if (!bad) return true;
+  const bool line_break = bad.code == '\n' || bad.code == '\r';
+  const std::string said = line_break ? "Este campo es de una sola línea: no admite " +
+                                            text::character_name(bad.code) + "."
+                                      : "El texto escrito contiene " +
+                                            text::character_name(bad.code) +
+                                            ", que no se puede guardar.";
+  ui::message({window().title, said, ui::Icon::kExclamation, ui::kOk, ui::kOk});
+  db::Record* record = nullptr;
+  int column = -1;
+  if (!c.field.empty() && resolve(c.field, record, column)) {
+    c.value = shown_text(c, *record, column);
+  } else {
+    for (text::BadCharacter b; (b = text::refused_character(c.value, lines));)
+      c.value.erase(b.offset, b.bytes);
+  }
+  window().focus = c.name;
+  return false;
 }
 
 bool WindowManager::take_value(ui::Control& c) {

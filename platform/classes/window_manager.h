@@ -170,6 +170,10 @@ class WindowManager {
   // A value typed into a control bound to a field: into the record. False, with a message to
   // the user, when the control's picture cannot read it.
   bool take_value(ui::Control& control);
+  // A typed text that holds a control character (a line break, in one line) is refused with a
+  // message to the user before anything sees it: false then, with the control showing what
+  // its field holds, or for an unbound control the text without those characters.
+  bool take_typed_text(ui::Control& control);
   // The text a control shows for its bound field.
   std::string shown_text(const ui::Control& control, const db::Record& record, int column) const;
 

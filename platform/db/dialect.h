@@ -28,6 +28,7 @@ enum class Refusal {
   Duplicate,  // a key that already exists
   Related,    // a foreign key: rows depend on the row, or the row's parent is missing
   TooLong,    // a value that does not fit its column
+  BadText,    // a text holds a control character (ValueRefused)
 };
 
 class Dialect {

@@ -149,6 +149,16 @@ std::string refusal_sentence(Database& db, Refusal refusal, Write write, const R
       return duplicate_sentence(row);
     case Refusal::TooLong:
       return cannot(write, row) + ": un valor no cabe en su campo.";
+    case Refusal::BadText:
+      for (size_t i = 0; i < row.table().columns.size(); ++i) {
+        const Column& c = row.table().columns[i];
+        if (!is_text_type(c.type)) continue;
+        const text::BadCharacter bad = text::refused_character(row.text(static_cast<int>(i)), true);
+        if (bad)
+          return cannot(write, row) + ": el campo " + c.name + " contiene " +
+                 text::character_name(bad.code) + ", que no se puede guardar.";
+      }
+      return cannot(write, row) + ": un texto contiene un carácter de control, que no se puede guardar.";
     case Refusal::Related: {
       // A delete, or an update that changes the key, leaves the dependents of the old row
       // without their parent; an insert or any update may name a parent that is missing.

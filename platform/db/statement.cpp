@@ -36,10 +36,15 @@ std::string number_marks(const std::string& text) {
 }
 }  // namespace
 
+ValueRefused::ValueRefused(long code)
+    : soci::soci_error("Un texto contiene " + text::character_name(code) +
+                       ", que no se puede guardar."),
+      code_(code) {}
+
 Query::Query(Database& db, std::string text) : db_(db), text_(number_marks(text)) {}
 
 Query& Query::bind(std::string value) {
-  if (value.find('\0') != std::string::npos) nul_text_ = true;
+  if (refused_code_ < 0) refused_code_ = text::refused_character(value, true).code;
   texts_.push_back(std::move(value));
   indicators_.push_back(soci::i_ok);
   params_.push_back({Kind::Text, texts_.size() - 1});
@@ -83,8 +88,7 @@ void Query::bind_all(soci::statement& st) {
 }
 
 void Query::refuse_bad_values() const {
-  if (nul_text_)
-    throw ValueRefused("Un texto contiene el carácter nulo (código 0), que no se puede guardar.");
+  if (refused_code_ >= 0) throw ValueRefused(refused_code_);
 }
 
 long Query::execute() {

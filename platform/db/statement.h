@@ -18,12 +18,18 @@ struct DateValue {
   int day = 0;
 };
 
-// A value that no column can hold: a text with the NUL character, which one back end would
-// keep inside a key and the other cut short without a word. Refused before anything is sent.
+// A value that no column can hold: a text with a control character (platform/text/text.h).
+// One back end would keep a NUL inside a key and the other cut the text short at it without
+// a word; the other control characters are refused alike, since no screen shows them and no
+// report prints them. Refused before anything is sent.
 class ValueRefused : public soci::soci_error {
  public:
-  using soci::soci_error::soci_error;
+  explicit ValueRefused(long code);
   error_category get_error_category() const override { return constraint_violation; }
+  long code() const { return code_; }
+
+ private:
+  long code_;
 };
 
 class Query {
@@ -65,7 +71,7 @@ class Query {
   std::deque<double> reals_;
   std::deque<long long> integers_;
   std::deque<soci::indicator> indicators_;
-  bool nul_text_ = false;  // a text parameter holds a NUL character
+  long refused_code_ = -1;  // the first control character met in a text parameter
 };
 
 // Values of a row as the record buffer keeps them: text, or a number (day number for dates).

@@ -78,7 +78,8 @@ Outcome FileManager::report(Outcome outcome, const std::string& message,
 Outcome FileManager::refused(Write write, const Record& read, const Query& q,
                              const soci::soci_error& e) {
   Database& db = database();
-  const Refusal kind = db.dialect().refusal(e);
+  const Refusal kind =
+      dynamic_cast<const ValueRefused*>(&e) ? Refusal::BadText : db.dialect().refusal(e);
   // The refusal's explanation is looked up after the statement failed: on PostgreSQL that
   // needs the failed transaction gone, which it is unless an outer one is open.
   const std::string source = db.dialect().source_text(e);

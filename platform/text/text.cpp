@@ -54,6 +54,33 @@ std::string upper(std::string_view s) {
 
 bool same_code(std::string_view a, std::string_view b) { return upper(clip(a)) == upper(clip(b)); }
 
+BadCharacter refused_character(std::string_view s, bool line_breaks) {
+  int position = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (is_continuation(c)) continue;
+    ++position;
+    if (c < 0x20) {
+      if (c == '\t' || (line_breaks && (c == '\n' || c == '\r'))) continue;
+      return {c, position, i, 1};
+    }
+    if (c == 0x7F) return {c, position, i, 1};
+    // U+0080..U+009F are written C2 80..C2 9F.
+    if (c == 0xC2 && i + 1 < s.size()) {
+      const unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      if (d >= 0x80 && d <= 0x9F) return {d, position, i, 2};
+    }
+  }
+  return {};
+}
+
+std::string character_name(long code) {
+  const std::string number = " (código " + std::to_string(code) + ")";
+  if (code == 0) return "el carácter nulo" + number;
+  if (code == '\n' || code == '\r') return "un salto de línea" + number;
+  return "un carácter de control" + number;
+}
+
 }  // namespace platform::text
 
 #include <cmath>

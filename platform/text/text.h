@@ -22,6 +22,22 @@ std::string upper(std::string_view s);
 // Case-insensitive comparison of codes as the system compares them: clipped and upper-cased.
 bool same_code(std::string_view a, std::string_view b);
 
+// Where a text holds a character that no field may keep, and which one. The refused ones are
+// the control characters: U+0000 to U+001F but the tab, U+007F, and U+0080 to U+009F. Line
+// feed and carriage return are let through where `line_breaks` (texts of several lines).
+struct BadCharacter {
+  long code = -1;   // the code point; -1 when the text holds none
+  int position = 0;  // in characters, from 1
+  size_t offset = 0;  // in bytes, from 0
+  size_t bytes = 0;   // its length in bytes
+  explicit operator bool() const { return code >= 0; }
+};
+BadCharacter refused_character(std::string_view s, bool line_breaks);
+
+// The character as a message names it: "el carácter nulo (código 0)", "un salto de línea
+// (código 10)", "un carácter de control (código 27)".
+std::string character_name(long code);
+
 }  // namespace platform::text
 
 namespace platform::text {

@@ -249,6 +249,13 @@ class Importer {
         case Type::Text:
         case Type::Memo: {
           v.text = std::string(text::clip(unguard_formula(cell)));
+          if (const text::BadCharacter b = text::refused_character(v.text, true)) {
+            problem(r.line, c.name,
+                    "el texto contiene " + text::character_name(b.code) + " en el carácter " +
+                        std::to_string(b.position) + ", que no se puede guardar");
+            bad = true;
+            continue;
+          }
           int n = text::length(v.text);
           if (c.width > 0 && n > c.width) {
             problem(r.line, c.name,

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using platform::db::Query;
 
 // Every row of a table, in key order, one line each.
@@ -123,6 +125,13 @@ TEST_F(ImportCommand, BadFilesChangeNothingAndSayWhereAndWhy) {
        "  línea 3, columna CNSFTE: no existe en la tabla FTE una fila con \"F9\"\n"},
       {"unclosed quote", "EMP", "EMPLEADO,APELLIDOS\nE500,\"Ruiz\nE501,Sol\n",
        "  línea 2: unas comillas abiertas en la línea 2 no se cierran antes del final del archivo\n"},
+      {"control characters in texts, a line break is text", "EMP",
+       "EMPLEADO,APELLIDOS,NOMBRES\nE600,Ru\x01iz,Eva\nE601,Sol,A"s + '\0' +
+           "b\nE602,Luna,\x7f\nE603,\"Mar\nSol\",\xC2\x85x\n",
+       "  línea 2, columna APELLIDOS: el texto contiene un carácter de control (código 1) en el carácter 3, que no se puede guardar\n"
+       "  línea 3, columna NOMBRES: el texto contiene el carácter nulo (código 0) en el carácter 2, que no se puede guardar\n"
+       "  línea 4, columna NOMBRES: el texto contiene un carácter de control (código 127) en el carácter 1, que no se puede guardar\n"
+       "  línea 5, columna NOMBRES: el texto contiene un carácter de control (código 133) en el carácter 1, que no se puede guardar\n"},
       {"empty file", "EMP", "",
        "  archivo: el archivo está vacío: la primera línea debe nombrar las columnas\n"},
   };

@@ -142,6 +142,12 @@ TEST_F(BrowseTest, TabsChooseTheOrderAndTheirLocators) {
   d.locate("?BROWSE:1", "Z");
   EXPECT_EQ(column("?BROWSE:1", 0)[static_cast<size_t>(d.control("?BROWSE:1").list.selected)],
             "F07");
+  // No stored code holds a control character: one typed into the list locates by what comes
+  // before it, and the session goes on.
+  d.locate("?BROWSE:1", "F04\x01" "9");
+  EXPECT_FALSE(d.halted());
+  EXPECT_EQ(column("?BROWSE:1", 0)[static_cast<size_t>(d.control("?BROWSE:1").list.selected)],
+            "F04");
 }
 
 TEST_F(BrowseTest, InsertCallsTheFormAndShowsTheNewRow) {

@@ -283,4 +283,64 @@ TEST_F(FormTest, ADecimalCommaIsTakenAndTheFieldShowsItsPicture) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM FTE WHERE CNSFTE = 'F06' AND PONDERADOR = 1234.5"), 1);
 }
 
+// A line break has no place in a one-line entry, and no control character in any typed text:
+// the user is told at once, and the field keeps what it held.
+TEST_F(FormTest, TypedTextWithAControlCharacterIsRefusedAndLineBreaksOnlyFitSeveralLines) {
+  struct Case {
+    const char* what;
+    ui::ControlKind kind;
+    std::string typed;
+    std::string refusal;  // the message; empty when the text is taken
+  } cases[] = {
+      {"line break, one line", ui::ControlKind::kEntry, "dos\nlíneas",
+       "Este campo es de una sola línea: no admite un salto de línea (código 10)."},
+      {"carriage return, one line", ui::ControlKind::kEntry, "dos\rlíneas",
+       "Este campo es de una sola línea: no admite un salto de línea (código 13)."},
+      {"line breaks, several lines", ui::ControlKind::kText, "dos\r\nlíneas", ""},
+      {"tab", ui::ControlKind::kEntry, "a\tb", ""},
+      {"NUL", ui::ControlKind::kText, std::string("a\0b", 3),
+       "El texto escrito contiene el carácter nulo (código 0), que no se puede guardar."},
+      {"bell", ui::ControlKind::kEntry, "a\ab",
+       "El texto escrito contiene un carácter de control (código 7), que no se puede guardar."},
+      {"DEL", ui::ControlKind::kText, "a\x7f",
+       "El texto escrito contiene un carácter de control (código 127), que no se puede guardar."},
+      {"C1 control", ui::ControlKind::kText, "a\xC2\x85",
+       "El texto escrito contiene un carácter de control (código 133), que no se puede guardar."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string code = "F" + std::to_string(10 + n++);
+    run(platform::kInsertRecord, "", [&c] {
+      ui::Window w = classestest::factor_form();
+      w.at("?FTE:DESCRIPCION").kind = c.kind;
+      platform::FormManager form("Prueba:FrmFactor", std::move(w), fte());
+      platform::GlobalResponse() = form.Run();
+    });
+    d.type("?FTE:CNSFTE", code);
+    d.type("?FTE:DESCRIPCION", "antes");
+    d.type("?FTE:DESCRIPCION", c.typed);
+    std::string stored = c.typed;
+    if (!c.refusal.empty()) {
+      ASSERT_TRUE(d.message_box().has_value()) << c.what;
+      EXPECT_EQ(d.message_box()->text, c.refusal) << c.what;
+      d.answer(ui::kOk);
+      EXPECT_EQ(d.control("?FTE:DESCRIPCION").value, "antes") << c.what;
+      EXPECT_EQ(d.window().focus, "?FTE:DESCRIPCION") << c.what;
+      stored = "antes";
+    } else {
+      EXPECT_FALSE(d.message_box().has_value()) << c.what << ": " << d.message_box()->text;
+    }
+    d.press("?OK");
+    EXPECT_EQ(response, platform::kRequestCompleted) << c.what;
+    platform::db::Query q(tdb.db(), "SELECT DESCRIPCION FROM FTE WHERE CNSFTE = ?");
+    q.bind(code);
+    std::string got = "(none)";
+    q.each([&](const soci::row& r) {
+      got = platform::db::row_text(r, 0);
+      return false;
+    });
+    EXPECT_EQ(got, stored) << c.what;
+  }
+}
+
 }  // namespace

@@ -38,11 +38,13 @@ class CountingReporter : public platform::ErrorClass {
  public:
   std::vector<platform::ErrorCode> codes;
   std::vector<std::string> sources;
+  std::vector<std::string> messages;
 
  protected:
   void show(const platform::ErrorStatusClass& s) override {
     codes.push_back(s.code);
     sources.push_back(s.source_message);
+    messages.push_back(s.message);
   }
 };
 
@@ -131,59 +133,79 @@ TEST_F(TableTest, ADuplicateInsertIsReportedAndNothingChanges) {
   EXPECT_EQ(count(), 1);
 }
 
-// One back end kept a NUL inside a key, the other cut the text short at it without a word.
-TEST_F(TableTest, ATextWithTheNulCharacterIsRefusedOnEveryWayInAndNothingChanges) {
+// One back end kept a NUL inside a key, the other cut the text short at it without a word; the
+// other control characters no screen shows are refused alike.
+TEST_F(TableTest, ATextWithAControlCharacterIsRefusedOnEveryWayInAndNothingChanges) {
   put("G1", "C1", "original");
-  const std::string nul("a\0b", 3);
   auto row = [&](const std::string& codigo, const std::string& nombre) {
     rec().clear();
     rec().set("GRUPO", "G1");
     rec().set("CODIGO", codigo);
     rec().set("NOMBRE", nombre);
   };
-  struct Case {
-    const char* what;
-    std::function<Outcome()> act;
-  } cases[] = {
-      {"insert, in a plain column", [&] { row("C2", nul); return file().insert(); }},
-      {"insert, in the key", [&] { row(nul, "x"); return file().insert(); }},
-      {"fetch by a key that holds one", [&] { row(nul, ""); return file().fetch("QXTLLAVE"); }},
-      {"update of a row read before",
-       [&] {
-         row("C1", "");
-         if (file().fetch("QXTLLAVE") != Outcome::Done) return Outcome::Done;
-         rec().set("NOMBRE", nul);
-         return file().update();
-       }},
+  struct Bad {
+    std::string text;
+    const char* name;
+  } bads[] = {
+      {std::string("a\0b", 3), "el carácter nulo (código 0)"},
+      {"a\x1b[2Jb", "un carácter de control (código 27)"},
+      {"a\x7f", "un carácter de control (código 127)"},
+      {"a\xC2\x9B" "b", "un carácter de control (código 155)"},
   };
-  for (const auto& c : cases) {
-    reporter.codes.clear();
-    reporter.sources.clear();
-    EXPECT_EQ(c.act(), Outcome::Refused) << c.what;
-    ASSERT_EQ(reporter.codes.size(), 1u) << c.what;
-    EXPECT_EQ(reporter.codes[0], platform::ErrorCode::DatabaseRefused) << c.what;
-    EXPECT_EQ(reporter.sources[0],
-              "Un texto contiene el carácter nulo (código 0), que no se puede guardar.")
-        << c.what;
+  for (const Bad& bad : bads) {
+    struct Case {
+      const char* what;
+      std::string column;  // the field the user is told about; empty for a read
+      std::function<Outcome()> act;
+    } cases[] = {
+        {"insert, in a plain column", "NOMBRE", [&] { row("C2", bad.text); return file().insert(); }},
+        {"insert, in the key", "CODIGO", [&] { row(bad.text, "x"); return file().insert(); }},
+        {"fetch by a key that holds one", "", [&] { row(bad.text, ""); return file().fetch("QXTLLAVE"); }},
+        {"update of a row read before", "NOMBRE",
+         [&] {
+           row("C1", "");
+           if (file().fetch("QXTLLAVE") != Outcome::Done) return Outcome::Done;
+           rec().set("NOMBRE", bad.text);
+           return file().update();
+         }},
+    };
+    const std::string source = std::string("Un texto contiene ") + bad.name + ", que no se puede guardar.";
+    for (const auto& c : cases) {
+      reporter.codes.clear();
+      reporter.sources.clear();
+      reporter.messages.clear();
+      EXPECT_EQ(c.act(), Outcome::Refused) << c.what << " / " << bad.name;
+      ASSERT_EQ(reporter.codes.size(), 1u) << c.what;
+      EXPECT_EQ(reporter.codes[0], platform::ErrorCode::DatabaseRefused) << c.what;
+      EXPECT_EQ(reporter.sources[0], source) << c.what;
+      if (!c.column.empty()) {
+        // The user is told which field holds it, not only that the database refused.
+        EXPECT_NE(reporter.messages[0].find(": el campo " + c.column + " contiene " + bad.name +
+                                            ", que no se puede guardar."),
+                  std::string::npos)
+            << c.what << ": " << reporter.messages[0];
+      }
+    }
   }
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM QXT WHERE NOMBRE = 'original'"), 1);
 
   // A plain statement refuses it the same way, before it takes a connection.
   platform::db::Query q(db(), "SELECT COUNT(*) FROM QXT WHERE NOMBRE = ?");
-  q.bind(nul);
+  q.bind(std::string("a\0b", 3));
   try {
     q.execute();
     ADD_FAILURE() << "a NUL went to the database";
   } catch (const platform::db::ValueRefused& e) {
     EXPECT_EQ(e.get_error_category(), soci::soci_error::constraint_violation);
+    EXPECT_EQ(e.code(), 0);
   }
-  // Other control characters are text like any other (a memo holds lines and tabs).
-  row("C3", "uno\ndos\tres");
+  // Line breaks and tabs are text (a description holds lines), and so is every letter.
+  row("C3", "uno\ndos\r\ntres\tñ€");
   ASSERT_EQ(file().insert(), Outcome::Done);
   row("C3", "");
   ASSERT_EQ(file().fetch("QXTLLAVE"), Outcome::Done);
-  EXPECT_EQ(rec().text("NOMBRE"), "uno\ndos\tres");
+  EXPECT_EQ(rec().text("NOMBRE"), "uno\ndos\r\ntres\tñ€");
 }
 
 TEST_F(TableTest, AnUpdateOfARowChangedByAnotherUserFails) {

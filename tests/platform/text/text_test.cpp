@@ -101,5 +101,43 @@ TEST(PlainNumber, HasNoExponentNorTrailingZeros) {
   for (const auto& c : cases) EXPECT_EQ(plain_number(c.value), c.expected) << c.value;
 }
 
+TEST(RefusedCharacter, FindsTheFirstControlCharacterAndWhere) {
+  struct Case {
+    std::string text;
+    bool line_breaks;
+    long code;     // -1 for none
+    int position;  // in characters
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"", false, -1, 0, 0},
+      {"Compañía, 3.º «bien» €", false, -1, 0, 0},
+      {"a\tb", false, -1, 0, 0},  // a tab is text
+      {"uno\ndos", true, -1, 0, 0},
+      {"uno\r\ndos", true, -1, 0, 0},
+      {"uno\ndos", false, '\n', 4, 3},
+      {"uno\rdos", false, '\r', 4, 3},
+      {std::string("ñ\0", 3), true, 0, 2, 2},
+      {"\x1f", true, 0x1f, 1, 0},
+      {"ab\x7f", true, 0x7f, 3, 2},
+      {"é\xC2\x80", true, 0x80, 2, 2},
+      {"é\xC2\x9F", true, 0x9f, 2, 2},
+      {"\xC2\xA0\xC2\xBF", true, -1, 0, 0},  // no-break space and ¿ are letters of text
+      {"a\x01" "b\x02", true, 1, 2, 1},  // the first one
+  };
+  for (const auto& c : cases) {
+    const BadCharacter b = refused_character(c.text, c.line_breaks);
+    EXPECT_EQ(b.code, c.code) << '"' << c.text << '"';
+    EXPECT_EQ(static_cast<bool>(b), c.code >= 0) << '"' << c.text << '"';
+    if (c.code < 0) continue;
+    EXPECT_EQ(b.position, c.position) << '"' << c.text << '"';
+    EXPECT_EQ(b.offset, c.offset) << '"' << c.text << '"';
+    EXPECT_EQ(b.bytes, c.code >= 0x80 ? 2u : 1u) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(character_name(0), "el carácter nulo (código 0)");
+  EXPECT_EQ(character_name(10), "un salto de línea (código 10)");
+  EXPECT_EQ(character_name(133), "un carácter de control (código 133)");
+}
+
 }  // namespace
 }  // namespace platform::text
