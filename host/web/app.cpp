@@ -184,8 +184,18 @@ void App::finish(Response& r) const {
   if (config_.secure()) r.header("Strict-Transport-Security", "max-age=31536000");
 }
 
-void App::serve(Request request, Done done) {
+void App::serve(Request request, Done answer) {
   auto req = std::make_shared<Request>(std::move(request));
+  // One line per request, when it is answered: what was asked, the answer, how long it took.
+  Done done = [this, req, answer = std::move(answer),
+               start = std::chrono::steady_clock::now()](Response r) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    log(req->method + " " + req->path.substr(0, 200) + " " + std::to_string(r.status) + " " +
+        std::to_string(ms) + " ms " + req->client + (req->user.empty() ? "" : " " + req->user));
+    answer(std::move(r));
+  };
   auto failed = [this, req](const std::exception& e) {
     log("error en " + req->method + " " + req->path + ": " + e.what());
     return error_response(500, "server_error", "Error interno del servidor.");
@@ -246,6 +256,7 @@ std::optional<Response> App::api(const std::shared_ptr<Request>& shared, const D
     if (found.found != SessionStore::Found::kLive) return unauthenticated(found.found);
     c.session = std::move(found.session);
     c.token = token;
+    shared->user = c.session->user();
   }
   if (!path_known) return error_response(404, "not_found", "No existe esa ruta.");
   if (!route) return error_response(405, "method_not_allowed", "Método no permitido.");

@@ -16,6 +16,7 @@ struct Request {
   std::map<std::string, std::string> cookies;
   std::string body;
   std::string client;  // the client's address
+  std::string user;    // the session's user, once the request was found to have one
 
   const std::string* header(const std::string& lower_case_name) const;
   const std::string* cookie(const std::string& name) const;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <regex>
 #include <thread>
 
 #include "host/web/session_registry.h"
@@ -153,6 +154,22 @@ INSTANTIATE_TEST_SUITE_P(
                      << "the command hears how many it ends";
                }}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(WebSessionLimitsTest, EachRequestIsLoggedWithItsAnswerAndItsUser) {
+  start_server();
+  Login ana = as("ANA");
+  client.get("/api/menu", ana.cookie());
+  client.post("/api/start", R"({"procedure":"Prueba"})", ana.cookie());  // no CSRF token
+  client.get("/api/nada");
+  std::string log = log_text();
+  for (const char* line : {"POST /api/login 200 ", "GET /api/menu 200 ", "POST /api/start 403 ",
+                           "GET /api/nada 401 "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_NE(log.find(" ms 127.0.0.1 ANA\n"), std::string::npos) << "the session's user" << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\nGET /api/nada 401 \d+ ms 127\.0\.0\.1\n)")))
+      << "no user without a session\n"
+      << log;
+}
 
 TEST_F(WebSessionLimitsTest, NothingChangedEndsNoSession) {
   start_server();
