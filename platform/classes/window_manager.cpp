@@ -82,7 +82,7 @@ bool WindowManager::lookup_pending() const { return !pending_lookup_entry().empt
 
 std::string WindowManager::pending_lookup_entry() const {
   for (const auto& l : lookups_) {
-    if (l.pending) return l.lookup.entry;
+    if (l.pending && (!l.lookup.applies || l.lookup.applies())) return l.lookup.entry;
   }
   return {};
 }
@@ -130,6 +130,8 @@ Response WindowManager::Call(int call, Request request) {
   if (rights_byte_ == 0) request = kViewRecord;
   if (request_ == kViewRecord) return kRequestCancelled;
   GlobalRequest() = request;
+  // A call that runs nothing (a procedure not registered) must not pass for one that completed.
+  GlobalResponse() = kNoResponse;
   calls_[static_cast<size_t>(call)]();
   return static_cast<Response>(GlobalResponse());
 }
@@ -410,6 +412,7 @@ void WindowManager::run_hooks(
 bool WindowManager::take_lookup(const ui::Event& e) {
   for (size_t i = 0; i < lookups_.size(); ++i) {
     const Lookup& l = lookups_[i].lookup;
+    if (l.applies && !l.applies()) continue;
     if (e.kind == ui::EventKind::kAccept && ui::same_name(e.control, l.entry)) {
       look_up(i, false);
       return true;
@@ -429,7 +432,7 @@ void WindowManager::look_up(size_t index, bool pressed) {
   const db::Table& table = *l.table;
   ui::Control& entry = window().at(l.entry);
   const std::string code(text::clip(trim_left(entry.value)));
-  if (!pressed && code.empty()) {
+  if (!pressed && code.empty() && !l.blank_too) {
     d.pending = false;
     return;
   }
@@ -437,14 +440,11 @@ void WindowManager::look_up(size_t index, bool pressed) {
   db::Record& buffer = db::buffer(table);
   buffer.clear();
   buffer.set(table.key(l.key).columns.front(), std::string_view(code));
-  if (!pressed && db::file(table).fetch(l.key) == db::Outcome::Done) {
+  if ((!pressed && db::file(table).fetch(l.key) == db::Outcome::Done) ||
+      Call(d.call, kSelectRecord) == kRequestCompleted) {
     copy_back(l);
     d.pending = false;
-    return;
-  }
-  if (Call(d.call, kSelectRecord) == kRequestCompleted) {
-    copy_back(l);
-    d.pending = false;
+    if (l.taken) l.taken();
     return;
   }
   // Nothing chosen: the code typed stays for the user to correct.

@@ -35,7 +35,7 @@ enum class Level { kBenign, kNotify, kFatal };
 // with the select request and the typed code in the table's buffer. The row it chooses (or
 // the row found) is copied back into the window's fields; a selector cancelled leaves the
 // focus on the entry, and a form cannot be completed while a code typed there is not found.
-// A blank entry is not looked up.
+// A blank entry is not looked up, unless the lookup says so.
 struct Lookup {
   std::string entry;   // "?HEV:CNSHETV"
   std::string button;  // its "..." button ("?CallLookup"); empty for none
@@ -45,6 +45,14 @@ struct Lookup {
   // (column of `table`, window's field) copied back; empty: the code's column into the
   // entry's field.
   std::vector<std::pair<std::string, std::string>> copy{};
+  // Whether the lookup applies now, for an entry whose table depends on another field: while
+  // it answers false the entry and its button are left to the next lookup declared on them,
+  // and a code it did not find does not keep the form from completing. Empty: always.
+  std::function<bool()> applies{};
+  // A blank entry is looked up as well (and, not found, opens the selector).
+  bool blank_too = false;
+  // Runs once the row found or chosen has been copied back.
+  std::function<void()> taken{};
 };
 
 // Init result levels: 0 the window runs; any other ends the procedure without running it.
