@@ -6,29 +6,42 @@
 
 namespace platform::db {
 
-namespace {
-constexpr long long kPerDay = 8640000;
-}
-
 std::string Stamp::text() const { return std::to_string(day) + std::to_string(hundredths); }
+
+std::string stamp_text(long long t) {
+  return std::to_string(t / kStampsPerDay) + std::to_string(t % kStampsPerDay);
+}
 
 StampGenerator::StampGenerator(Clock clock) : clock_(std::move(clock)) {
   if (!clock_) clock_ = [] { return Stamp{text::today(), text::now_hundredths()}; };
 }
 
-std::string StampGenerator::next() {
+std::string StampGenerator::next() { return stamp_text(reserve(1)); }
+
+long long StampGenerator::reserve(long long count) {
   Stamp now = clock_();
-  long long t = now.day * kPerDay + now.hundredths;
+  long long t = now.day * kStampsPerDay + now.hundredths;
   if (t <= last_) t = last_ + 1;
-  last_ = t;
-  return Stamp{static_cast<int>(t / kPerDay), static_cast<int>(t % kPerDay)}.text();
+  last_ = t + (count > 0 ? count : 1) - 1;
+  return t;
 }
 
-std::string next_stamp() {
-  static std::mutex m;
+namespace {
+std::mutex g_mutex;
+StampGenerator& generator() {
   static StampGenerator g;
-  std::lock_guard lock(m);
-  return g.next();
+  return g;
+}
+}  // namespace
+
+std::string next_stamp() {
+  std::lock_guard lock(g_mutex);
+  return generator().next();
+}
+
+long long reserve_stamps(long long count) {
+  std::lock_guard lock(g_mutex);
+  return generator().reserve(count);
 }
 
 }  // namespace platform::db

@@ -1,0 +1,36 @@
+#include "qxev/preparation/generation_support.h"
+
+#include "platform/db/rejected.h"
+#include "platform/db/statement.h"
+#include "platform/ui/channel.h"
+
+namespace qxev::generation {
+
+void notice(const std::string& caption, const std::string& text, platform::ui::Icon icon) {
+  platform::ui::MessageBox box;
+  box.caption = caption;
+  box.text = text;
+  box.icon = icon;
+  box.buttons = platform::ui::kOk;
+  box.default_button = platform::ui::kOk;
+  platform::ui::message(box);
+}
+
+void progress(const std::string& what, long done, long total) {
+  const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+  platform::ui::progress(
+      percent, what + ": " + std::to_string(done) + " de " + std::to_string(total) + " empleados");
+}
+
+bool evaluation_exists(platform::db::Database& db, const std::string& evaluation) {
+  bool found = false;
+  platform::db::Query q(db, "SELECT 1 FROM HEV WHERE CNSHEV = ?");
+  q.bind(evaluation);
+  platform::db::each_or_halt(q, [&](const soci::row&) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace qxev::generation
