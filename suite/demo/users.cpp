@@ -8,6 +8,7 @@
 
 #include "suite/demo/parts.h"
 #include "suite/framework/rights.h"
+#include "suite/lookups/selector.h"
 
 namespace suite::demo {
 
@@ -74,6 +75,12 @@ void write_users(Summary& summary) {
     grant(Grantee::Group, "CONS", p, Rights{0, 0, 0, 1});
   // A user's own rights take the place of the group's: this evaluator may also delete plans.
   grant(Grantee::User, "EVALUADOR", "BrwHEPA", Rights{1, 1, 1, 0});
+  // The other modules' lookups, from which every group picks codes: they only show the rows.
+  for (const std::string& lookup : lookups::lookup_keys())
+    for (const char* group : {"GHUM", "EVAL", "CONS"}) {
+      grant_rights(Grantee::Group, group, "QXEV", lookup, Rights{0, 0, 0, 1});
+      ++granted;
+    }
   summary.add("USR", added);
   summary.add("DER", granted);
 }

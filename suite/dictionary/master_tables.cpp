@@ -29,14 +29,21 @@ Key index(std::string name, std::vector<std::string> columns) {
   return {std::move(name), std::move(columns), false, false};
 }
 
-// A reference table of codes with a description.
+// The order of a table by name or description that its lookup offers beside the code's.
+Key by_name(const std::string& code, std::vector<std::string> columns) {
+  return index(code + "LLAVE1", std::move(columns));
+}
+
+// A reference table of codes with a description; `listed` when its lookup also lists the codes
+// by description.
 void add_codes(platform::db::Dictionary& d, const char* code, const char* description,
-               const char* column, int width, int description_width = 60) {
+               const char* column, int width, int description_width = 60, bool listed = false) {
   Table t;
   t.code = code;
   t.description = description;
   t.columns = {text(column, width), text("DESCRIPCION", description_width)};
   t.keys = {primary(std::string(code) + "LLAVE", {column})};
+  if (listed) t.keys.push_back(by_name(code, {"DESCRIPCION"}));
   d.add(std::move(t));
 }
 
@@ -72,16 +79,16 @@ void declare_people(platform::db::Dictionary& d) {
     t.code = "OFI";
     t.description = "Oficios";
     t.columns = {text("OFICIO", 20), text("DESCRIPCION", 150), text("OFICIOSUP", 20)};
-    t.keys = {primary("OFILLAVE", {"OFICIO"})};
+    t.keys = {primary("OFILLAVE", {"OFICIO"}), by_name("OFI", {"DESCRIPCION"})};
     d.add(std::move(t));
   }
-  add_codes(d, "OFX", "Oficios de terceros", "OFICIO", 20);
+  add_codes(d, "OFX", "Oficios de terceros", "OFICIO", 20, 60, true);
   {
     Table t;
     t.code = "PRO";
     t.description = "Terceros";
     t.columns = {text("CODIGO", 20), text("NOMBRE", 45)};
-    t.keys = {primary("PROLLAVE", {"CODIGO"})};
+    t.keys = {primary("PROLLAVE", {"CODIGO"}), by_name("PRO", {"NOMBRE"})};
     d.add(std::move(t));
   }
   {
@@ -89,22 +96,22 @@ void declare_people(platform::db::Dictionary& d) {
     t.code = "CIU";
     t.description = "Ciudades";
     t.columns = {text("CIUDAD", 5), text("NOMBRE", 20)};
-    t.keys = {primary("CIULLAVE", {"CIUDAD"})};
+    t.keys = {primary("CIULLAVE", {"CIUDAD"}), by_name("CIU", {"NOMBRE"})};
     d.add(std::move(t));
   }
 }
 
 void declare_classification(platform::db::Dictionary& d) {
   // The code columns are named as the employee columns that hold them.
-  add_codes(d, "REL", "Relaciones laborales", "REL_LABORAL", 20);
-  add_codes(d, "RSI", "Relaciones sindicales", "REL_SINDICAL", 20);
-  add_codes(d, "CCF", "Cajas de compensación", "CDG_CCF", 4);
+  add_codes(d, "REL", "Relaciones laborales", "REL_LABORAL", 20, 60, true);
+  add_codes(d, "RSI", "Relaciones sindicales", "REL_SINDICAL", 20, 60, true);
+  add_codes(d, "CCF", "Cajas de compensación", "CDG_CCF", 4, 60, true);
   {
     Table t;
     t.code = "NOM";
     t.description = "Nóminas";
     t.columns = {text("TIPONOM", 4), text("CODNOM", 4), text("DESCRIPCION", 60)};
-    t.keys = {primary("NOMLLAVE", {"TIPONOM", "CODNOM"})};
+    t.keys = {primary("NOMLLAVE", {"TIPONOM", "CODNOM"}), by_name("NOM", {"DESCRIPCION"})};
     d.add(std::move(t));
   }
   add_codes(d, "ARE", "Areas", "AREA", 20);
@@ -131,7 +138,7 @@ void declare_organisation(platform::db::Dictionary& d) {
     t.code = "DTS";
     t.description = "Datos de referencia comunes";
     t.columns = {text("TABLA", 20), text("CODIGO", 20), text("DESCRIPCION", 60)};
-    t.keys = {primary("DTSLLAVE", {"TABLA", "CODIGO"})};
+    t.keys = {primary("DTSLLAVE", {"TABLA", "CODIGO"}), by_name("DTS", {"TABLA", "DESCRIPCION"})};
     d.add(std::move(t));
   }
   {
@@ -140,7 +147,8 @@ void declare_organisation(platform::db::Dictionary& d) {
     t.description = "Datos de referencia por compañía";
     t.columns = {text("TABLA", 20), text("CODIGO", 20), text("COMPANIA", 20),
                  text("DESCRIPCION", 20)};
-    t.keys = {primary("DTXLLAVE", {"TABLA", "CODIGO", "COMPANIA"})};
+    t.keys = {primary("DTXLLAVE", {"TABLA", "CODIGO", "COMPANIA"}),
+              by_name("DTX", {"TABLA", "COMPANIA", "DESCRIPCION"})};
     d.add(std::move(t));
   }
 }
@@ -152,7 +160,7 @@ void declare_templates_and_documents(platform::db::Dictionary& d) {
     t.code = "PLT";
     t.description = "Plantillas";
     t.columns = {text("POLITICA", 8), text("DESCRIPCION", 225), text("TIPO", 20)};
-    t.keys = {primary("PLTLLAVE", {"POLITICA"})};
+    t.keys = {primary("PLTLLAVE", {"POLITICA"}), by_name("PLT", {"DESCRIPCION"})};
     d.add(std::move(t));
   }
   {
@@ -180,7 +188,7 @@ void declare_templates_and_documents(platform::db::Dictionary& d) {
     t.description = "Documentos";
     t.columns = {text("CNSFMT", 40), text("DESCRIPCION", 100), text("POLITICA", 8),
                  text("TP_FMT", 4)};
-    t.keys = {primary("FMTLLAVE", {"CNSFMT"})};
+    t.keys = {primary("FMTLLAVE", {"CNSFMT"}), by_name("FMT", {"DESCRIPCION"})};
     d.add(std::move(t));
   }
   {
@@ -252,7 +260,7 @@ void declare_other_tables(platform::db::Dictionary& d) {
     t.code = "WAD";
     t.description = "Códigos por grupo";
     t.columns = {text("GRUPO", 8), text("CODIGO", 40), text("DESCRIPCION", 60)};
-    t.keys = {primary("WADLLAVE", {"GRUPO", "CODIGO"})};
+    t.keys = {primary("WADLLAVE", {"GRUPO", "CODIGO"}), by_name("WAD", {"GRUPO", "DESCRIPCION"})};
     d.add(std::move(t));
   }
   {

@@ -54,6 +54,13 @@ void create_table(Database& db, const std::string& table) {
     if (!k.primary) Query(db, db.dialect().create_index(t, k)).execute();
 }
 
+// Every index the dictionary declares that the database does not have yet.
+void create_missing_indexes(Database& db) {
+  for (const auto& t : dictionary().tables())
+    for (const auto& k : t->keys)
+      if (!k.primary) Query(db, db.dialect().create_index(*t, k)).execute();
+}
+
 // Step v takes a database from version v to v + 1.
 const std::vector<std::function<void(Database&)>> kUpgrades = {
     // 0 -> 1: the first schema (only ever run as part of a new database's whole schema).
@@ -66,6 +73,8 @@ const std::vector<std::function<void(Database&)>> kUpgrades = {
       create_table(db, "CIA");
       add_column(db, "USR", "COMPANIA");
     },
+    // 2 -> 3: the master tables' orders by name or description, which their lookups offer.
+    [](Database& db) { create_missing_indexes(db); },
 };
 
 }  // namespace
