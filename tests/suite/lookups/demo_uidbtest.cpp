@@ -21,8 +21,9 @@ class DemoLookupsTest : public lookupstest::LookupTest {
   }
   // The lookup run as the demo user `user` of the demo company, with the globals its callers set.
   void open_as(const std::string& user, const char* name, const char* table,
-               const lookupstest::Values& primed, const std::string& indice = "") {
-    call(name, table, primed, {suite::table(table).columns.at(0).name}, [user, indice] {
+               const char* code, const lookupstest::Values& primed,
+               const std::string& indice = "") {
+    call(name, table, primed, {code}, [user, indice] {
       suite::ktb().USUARIO = user;
       suite::glo().INDICE = indice;
       suite::glo().TIPOPLT = "Plantilla";
@@ -33,7 +34,7 @@ class DemoLookupsTest : public lookupstest::LookupTest {
 
 TEST_F(DemoLookupsTest, EveryDemoUserMayOpenEveryLookupToLookAndPick) {
   const std::vector<std::string> keys = lk::lookup_keys();
-  EXPECT_GE(keys.size(), 6u);
+  EXPECT_EQ(keys.size(), 14u);
   for (const std::string& user : suite::demo::demo_users()) {
     for (const std::string& key : keys) {
       EXPECT_TRUE(suite::O_VERIFI(user, "QXEV", key)) << user << " " << key;
@@ -49,15 +50,25 @@ TEST_F(DemoLookupsTest, EachLookupOffersTheDemoRows) {
   struct Case {
     const char* name;
     const char* table;
+    const char* code;  // the column the list shows first
     const char* indice;
   };
   const std::vector<Case> cases = {
-      {lk::SlcEMP, "EMP", ""}, {lk::BrwCIU, "CIU", ""}, {lk::BrwOFI, "OFI", ""},
-      {lk::BrwOFX, "OFX", ""}, {lk::BrwPRO, "PRO", ""}, {lk::BrwFMT, "FMT", ""},
+      {lk::SlcEMP, "EMP", "EMPLEADO", ""},      {lk::BrwCIU, "CIU", "CIUDAD", ""},
+      {lk::BrwOFI, "OFI", "OFICIO", ""},        {lk::BrwOFX, "OFX", "OFICIO", ""},
+      {lk::BrwPRO, "PRO", "CODIGO", ""},        {lk::BrwFMT, "FMT", "CNSFMT", ""},
+      {lk::BrwREL, "REL", "REL_LABORAL", ""},   {lk::BrwRSI, "RSI", "REL_SINDICAL", ""},
+      {lk::BrwCCF, "CCF", "CDG_CCF", ""},       {lk::SlcNOM, "NOM", "TIPONOM", ""},
+      {lk::BrwPLT, "PLT", "POLITICA", ""},      {lk::BrwDTS, "DTS", "CODIGO", "Grupo"},
+      {lk::BrwDTX, "DTX", "CODIGO", "Nivel"},   {lk::SlcWAD, "WAD", "CODIGO", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    open_as("CONSULTA", c.name, c.table, {}, c.indice);
+    // The code lookup shows the group its caller primes.
+    const lookupstest::Values primed =
+        std::string(c.table) == "WAD" ? lookupstest::Values{{"GRUPO", "IDIOMAS"}}
+                                      : lookupstest::Values{};
+    open_as("CONSULTA", c.name, c.table, c.code, primed, c.indice);
     ASSERT_FALSE(d.rows("?BROWSE:1").empty());
     EXPECT_EQ(d.control("?BROWSE:1").list.selected, 0);
     d.select("?BROWSE:1", 1);

@@ -19,7 +19,7 @@ struct Case {
   const char* code;         // the column the first tab locates
   const char* description;  // the column the second tab locates
   Values fixed{};           // further columns of every row shown
-  Values other{};           // a row with code "C2" that the list must leave out; empty: none
+  std::vector<Values> others{};  // rows with code "C2" that the list must leave out
   std::function<void()> globals{};
 };
 
@@ -28,6 +28,10 @@ const std::vector<std::pair<std::string, std::string>> kRows = {
     {"C1", "Zeta"}, {"C3", "Alfa"}, {"C5", "Media"}};
 
 std::vector<Case> cases() {
+  auto reference = [] {
+    suite::glo().INDICE = "Areas";
+    suite::glo().CIAUSR = "01";
+  };
   return {
       {lk::SlcEMP, "CO2:SlcEMP", "Empleados", "EMP", "EMPLEADO", "APELLIDOS"},
       {lk::BrwCIU, "COMUN:BrwCIU", "Ciudades", "CIU", "CIUDAD", "NOMBRE"},
@@ -35,6 +39,23 @@ std::vector<Case> cases() {
       {lk::BrwOFX, "QXCOMUN:BrwOFX", "Oficios de Terceros", "OFX", "OFICIO", "DESCRIPCION"},
       {lk::BrwPRO, "BrwPRO", "Terceros", "PRO", "CODIGO", "NOMBRE"},
       {lk::BrwFMT, "BrwFMT", "Documentos", "FMT", "CNSFMT", "DESCRIPCION"},
+      {lk::BrwREL, "COMUN:BrwREL", "Relaciones Laborales", "REL", "REL_LABORAL", "DESCRIPCION"},
+      {lk::BrwRSI, "COMUN:BrwRSI", "Relaciones Sindicales", "RSI", "REL_SINDICAL", "DESCRIPCION"},
+      {lk::BrwCCF, "COMUN:BrwCCF", "Cajas de Compensación", "CCF", "CDG_CCF", "DESCRIPCION"},
+      // A payroll is known by its type and code; the list locates by the type.
+      {lk::SlcNOM, "NOM:SlcNOM", "Nóminas", "NOM", "TIPONOM", "DESCRIPCION", {{"CODNOM", "01"}}},
+      {lk::BrwPLT, "TPOL:BrwPLT", "Plantillas", "PLT", "POLITICA", "DESCRIPCION",
+       {{"TIPO", "Plantilla"}}, {{{"TIPO", "Politica"}}},
+       [] { suite::glo().TIPOPLT = "Plantilla"; }},
+      {lk::BrwDTS, "BrwDTS", "Datos de Referencia: Areas", "DTS", "CODIGO", "DESCRIPCION",
+       {{"TABLA", "Areas"}}, {{{"TABLA", "Deptos"}}}, reference},
+      {lk::BrwDTX, "BrwDTX", "Datos de Referencia de la Compañía: Areas", "DTX", "CODIGO",
+       "DESCRIPCION", {{"TABLA", "Areas"}, {"COMPANIA", "01"}},
+       {{{"TABLA", "Deptos"}, {"COMPANIA", "01"}}, {{"TABLA", "Areas"}, {"COMPANIA", "02"}}},
+       reference},
+      // The group comes with the code its caller primes.
+      {lk::SlcWAD, "COMUN:SlcWAD", "Códigos del Grupo IDIOMAS", "WAD", "CODIGO", "DESCRIPCION",
+       {{"GRUPO", "IDIOMAS"}}, {{{"GRUPO", "CURSOS"}}}},
   };
 }
 
@@ -47,8 +68,7 @@ class SelectorsTest : public LookupTest {
       v.emplace_back(c.description, text);
       row(c.table, v);
     }
-    if (!c.other.empty()) {
-      Values v = c.other;
+    for (Values v : c.others) {
       v.emplace_back(c.code, "C2");
       v.emplace_back(c.description, "Beta");
       row(c.table, v);
@@ -158,7 +178,9 @@ TEST_F(SelectorsTest, NotOpenedToSelectItOnlyShowsTheRows) {
 }
 
 TEST_F(SelectorsTest, EveryLookupIsRegisteredUnderItsName) {
-  for (const char* name : {lk::SlcEMP, lk::BrwCIU, lk::BrwOFI, lk::BrwOFX, lk::BrwPRO, lk::BrwFMT}) {
+  for (const char* name : {lk::SlcEMP, lk::BrwCIU, lk::BrwOFI, lk::BrwREL, lk::BrwRSI, lk::BrwCCF,
+                           lk::SlcWAD, lk::BrwOFX, lk::SlcNOM, lk::BrwPLT, lk::BrwPRO, lk::BrwDTS,
+                           lk::BrwDTX, lk::BrwFMT}) {
     const suite::Export* e = suite::ProcedureRegistry::instance().find(name);
     ASSERT_NE(e, nullptr) << name;
     EXPECT_EQ(e->kind, suite::EntryKind::Procedure) << name;
@@ -196,6 +218,47 @@ TEST_F(SelectorsTest, TheDocumentListAlsoLeavesTheChosenCodeInTheSharedString) {
   d.select("?BROWSE:1", 1);
   d.press("?Close");
   EXPECT_EQ(after, "ANTES") << "a cancel leaves it alone";
+}
+
+// What a caller sets when it opens a limited list decides what it shows: another reference
+// table, another company, another group, or every template when no kind is given.
+TEST_F(SelectorsTest, TheLimitedListsFollowWhatTheCallerGives) {
+  row("DTS", {{"TABLA", "Areas"}, {"CODIGO", "ADM"}, {"DESCRIPCION", "Administración"}});
+  row("DTS", {{"TABLA", "Grupo"}, {"CODIGO", "G1"}, {"DESCRIPCION", "Operativo"}});
+  row("DTX", {{"TABLA", "Nivel"}, {"CODIGO", "N1"}, {"COMPANIA", "01"}, {"DESCRIPCION", "Uno"}});
+  row("DTX", {{"TABLA", "Nivel"}, {"CODIGO", "N2"}, {"COMPANIA", "02"}, {"DESCRIPCION", "Dos"}});
+  row("WAD", {{"GRUPO", "IDIOMAS"}, {"CODIGO", "ING"}, {"DESCRIPCION", "Inglés"}});
+  row("WAD", {{"GRUPO", "CURSOS"}, {"CODIGO", "EXCEL"}, {"DESCRIPCION", "Excel"}});
+  row("PLT", {{"POLITICA", "P1"}, {"DESCRIPCION", "Uno"}, {"TIPO", "Plantilla"}});
+  row("PLT", {{"POLITICA", "P2"}, {"DESCRIPCION", "Dos"}, {"TIPO", "Politica"}});
+  struct Limited {
+    const char* name;
+    const char* table;
+    Values primed;
+    std::function<void()> globals;
+    V shown;
+    const char* title;
+  };
+  const std::vector<Limited> limited = {
+      {lk::BrwDTS, "DTS", {{"TABLA", "Grupo"}}, [] { suite::glo().INDICE = "Grupo"; }, {"G1"},
+       "Datos de Referencia: Grupo"},
+      {lk::BrwDTS, "DTS", {}, [] { suite::glo().INDICE = "Otra"; }, {},
+       "Datos de Referencia: Otra"},
+      {lk::BrwDTX, "DTX", {}, [] { suite::glo().INDICE = "Nivel"; suite::glo().CIAUSR = "02"; },
+       {"N2"}, "Datos de Referencia de la Compañía: Nivel"},
+      {lk::SlcWAD, "WAD", {{"GRUPO", "CURSOS"}}, {}, {"EXCEL"}, "Códigos del Grupo CURSOS"},
+      {lk::SlcWAD, "WAD", {}, {}, {}, "Códigos por Grupo"},
+      {lk::BrwPLT, "PLT", {}, [] { suite::glo().TIPOPLT = ""; }, {"P1", "P2"}, "Plantillas"},
+      {lk::BrwPLT, "PLT", {}, [] { suite::glo().TIPOPLT = "Politica"; }, {"P2"}, "Plantillas"},
+  };
+  for (const Limited& l : limited) {
+    SCOPED_TRACE(std::string(l.name) + " " + l.title);
+    call(l.name, l.table, l.primed, {}, l.globals);
+    EXPECT_EQ(d.window().title, l.title);
+    EXPECT_EQ(column("?BROWSE:1", 0), l.shown);
+    d.press("?Close");
+    EXPECT_EQ(response, platform::kRequestCancelled);
+  }
 }
 
 }  // namespace
