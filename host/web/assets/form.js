@@ -23,6 +23,11 @@ function field(control, ctx) {
   }
 }
 
+// A "..." button, which opens the lookup of the field before it.
+function lookupButton(control) {
+  return control.kind === 'button' && control.text === '...';
+}
+
 function group(control, ctx) {
   const box = el('fieldset', { class: 'groupbox', 'data-control': control.name },
     el('legend', {}, withMnemonic(control.text)));
@@ -65,8 +70,16 @@ export function layout(shown, ctx, foot = null) {
         const label = c.prompt(x, target?.id || null, next.required);
         if (next.kind === 'text') label.classList.add('top');
         ctx.labels(x, next);
-        grid.append(el('div', { class: 'row' }, label, el('div', { class: 'cell' }, input)));
+        const cell = el('div', { class: 'cell' }, input);
         i++;
+        // What belongs to the field sits beside it: its lookup buttons, then the text that
+        // the code stands for (a name, a description) when no prompt of its own comes first.
+        const beside = [];
+        while (i + 1 < end && lookupButton(visible[i + 1])) beside.push(c.button(visible[++i], ctx));
+        while (i + 1 < end && visible[i + 1].kind === 'string') beside.push(c.string(visible[++i]));
+        if (beside.length) cell.classList.add('beside');
+        cell.append(...beside);
+        grid.append(el('div', { class: 'row' }, label, cell));
       } else {
         ctx.labels(x, next);
         grid.append(el('div', { class: 'row wide' }, c.prompt(x)));
