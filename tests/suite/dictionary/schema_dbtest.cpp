@@ -126,6 +126,32 @@ TEST(Migrate, AVersionOneDatabaseGetsTheCompaniesAndKeepsItsUsers) {
   EXPECT_EQ(suite::migrate(db), suite::schema_version()) << "the upgrade runs once";
 }
 
+// A database of version two gets the orders by name or description of the master tables.
+TEST(Migrate, AVersionTwoDatabaseGetsTheOrdersByDescription) {
+  qxtest::TestDatabase tdb;
+  auto& db = tdb.db();
+  const bool pg = db.backend() == platform::db::Backend::PostgreSQL;
+  auto has_index = [&](const std::string& table, const std::string& index) {
+    return pg ? strings(db,
+                        "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                        "AND indexname = ?",
+                        {lower(index)})
+                    .size() == 1
+              : strings(db, "SELECT name FROM pragma_index_list(?) WHERE name = ?", {table, index})
+                    .size() == 1;
+  };
+  for (const char* index : {"OFILLAVE1", "WADLLAVE1"})
+    platform::db::Query(db, std::string("DROP INDEX ") + index).execute();
+  platform::db::Query(db, "UPDATE QXSCHEMA SET VERSION = 2").execute();
+  ASSERT_FALSE(has_index("OFI", "OFILLAVE1"));
+
+  EXPECT_EQ(suite::migrate(db), 2);
+  EXPECT_TRUE(has_index("OFI", "OFILLAVE1"));
+  EXPECT_TRUE(has_index("WAD", "WADLLAVE1"));
+  EXPECT_TRUE(has_index("EMP", "EMPLLAVE2")) << "an index already there stays";
+  EXPECT_EQ(suite::installed_version(db), suite::schema_version());
+}
+
 // Keys, foreign keys, widths, collation and the physical options, as the catalog of the back
 // end reports them.
 TEST(Migrate, EveryTableHasItsDeclaredShape) {
