@@ -250,4 +250,34 @@ TEST_F(RegisterTest, ASelectionOpensOnThePrimedEvaluationAndReturnsTheHighlighte
   EXPECT_EQ(left_text().substr(0, 1), "2") << "closed without choosing";
 }
 
+// What the security definition is handed: the controls offered to the customisation and, for
+// the form, its fields, in window order.
+TEST_F(RegisterTest, TheCustomisationIsOfferedTheRegistersControlsAndTheFormsFields) {
+  start("BrwHEV");
+  define_security();
+  EXPECT_EQ(access.current, "Qxev:BrwHEV");
+  EXPECT_EQ(access.defined_controls,
+            (V{"?Select:2", "?HEV:CNSHEV", "?HEV:DESCRIPCION", "?Insert", "?Change", "?Delete",
+               "?HEVV:EVALUADOR", "?Insert:2", "?Change:2", "?Delete:2", "?Insert:3",
+               "?Change:3", "?Delete:3", "?Close", "?Help"}));
+  EXPECT_TRUE(access.defined_fields.empty());
+  d.close();
+
+  open_header("EV1", platform::kChangeRecord);
+  define_security();
+  EXPECT_EQ(access.current, "Qxev:FrmHEV");
+  const V entries = {"?HEV:CNSHEV",   "?HEV:DESCRIPCION", "?HEV:FIV",    "?HEV:FFV",
+                     "?HEV:IDPREPARADOR", "?HEV:FECHAREAL", "?HEV:ESTADO", "?HEV:CNSFMT",
+                     "?HEV:CIUDAD",   "?HEV:CNSHETV"};
+  V fields;
+  for (const auto& f : access.defined_fields) fields.push_back(f.control + "|" + f.table);
+  V expected_fields;
+  for (const auto& e : entries) expected_fields.push_back(e + "|HEV");
+  EXPECT_EQ(fields, expected_fields);
+  V expected_controls = entries;
+  for (const char* b : {"?OK", "?Cancel", "?Help"}) expected_controls.push_back(b);
+  EXPECT_EQ(access.defined_controls, expected_controls);
+  d.close();
+}
+
 }  // namespace
