@@ -129,11 +129,14 @@ void BrwHEV() {
   auto& evaluators = w.add_list("?LIST", suite::table("HEVV"));
   evaluators.follow(headers)
       .order({"HEVVLLAVE", "", "?HEVV:EVALUADOR"})
-      .compute(1, evaluator_name);
+      .compute(1, evaluator_name)
+      .buttons("?Insert:2", "?Change:2", "?Delete:2", FrmHEVV);
   // The evaluator entry shows the highlighted evaluator, and typing a code in it finds one.
   w.bind(suite::table("HEVV"));
   auto& templates = w.add_list("?LIST:2", suite::table("HEVP"));
-  templates.follow(headers).order({.key = "HEVPLLAVE"});
+  templates.follow(headers)
+      .order({.key = "HEVPLLAVE"})
+      .buttons("?Insert:3", "?Change:3", "?Delete:3", FrmHEVP);
   if (!primed_evaluator.empty()) {
     w.on_opened([&evaluators, primed_evaluator] {
       const db::Record* row = evaluators.selected();

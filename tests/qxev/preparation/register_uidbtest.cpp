@@ -70,6 +70,40 @@ TEST_F(RegisterTest, TheRegisterListsHeadersWithTheEvaluatorsAndTemplatesOfTheHi
   d.close();
 }
 
+// The evaluators and templates are recorded for the highlighted header, through their forms.
+TEST_F(RegisterTest, TheChildListsRecordTheirRowsForTheHighlightedHeader) {
+  exec("INSERT INTO PLT (POLITICA, DESCRIPCION, TIPO) VALUES (?, ?, 'Plantilla')",
+       {"P2", "Idiomas"});
+  start("BrwHEV");
+  d.select("?BROWSE:1", 1);  // EV2
+  d.press("?Insert:2");
+  ASSERT_EQ(d.window().title, "Registro de Evaluadores");
+  EXPECT_EQ(platform::text::clip(d.control("?HEVV:CNSHEV").value), "EV2");
+  d.type("?HEVV:EVALUADOR", "E1");
+  d.press("?OK");
+  ASSERT_EQ(d.window().title, "Preparacion de Evaluaciones");
+  EXPECT_EQ(column("?LIST", 0), (V{"E1", "E2", "E3"}));
+  EXPECT_EQ(column("?LIST", 1)[0], "Pérez Gómez Ana");
+
+  d.press("?Insert:3");
+  ASSERT_EQ(d.window().title, "Informacion Complementarias");
+  d.type("?HEVP:POLITICA", "P2");
+  d.press("?OK");
+  ASSERT_EQ(d.window().title, "Preparacion de Evaluaciones");
+  EXPECT_EQ(d.rows("?LIST:2").size(), 1u);
+  EXPECT_EQ(column("?LIST:2", 0), (V{"P2"}));
+  EXPECT_EQ(column("?LIST:2", 1), (V{"Idiomas"})) << "the template's description";
+
+  d.select("?LIST", 1);  // E2
+  d.press("?Delete:2");
+  d.press("?OK");
+  EXPECT_EQ(column("?LIST", 0), (V{"E1", "E3"}));
+  EXPECT_EQ(text_of("SELECT EVALUADOR FROM HEVV WHERE CNSHEV = 'EV1' ORDER BY EVALUADOR"),
+            "E1|E9|T1|T2")
+      << "the other header's evaluators are untouched";
+  d.close();
+}
+
 TEST_F(RegisterTest, ANewHeaderIsValuedAutomaticallyAndIsWrittenAsTyped) {
   start("BrwHEV");
   d.press("?Insert");
