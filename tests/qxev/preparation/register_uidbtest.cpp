@@ -189,6 +189,50 @@ TEST_F(RegisterTest, ATableCodeNotFoundOpensTheSelectorAndItsCancelLeavesTheCurs
   EXPECT_EQ(text_of("SELECT CNSHETV FROM HEV WHERE CNSHEV = 'EV2'"), "TV1");
 }
 
+// The header's codes from the other modules' masters: a code found is taken as typed, a code
+// not found opens the master's selector, whose cancel leaves the code and the cursor in the
+// entry without a word, and a row picked there (or through the "..." button) replaces it.
+TEST_F(RegisterTest, TheHeadersCodesFromOtherModulesAreLookedUpInTheirMasters) {
+  exec("INSERT INTO CIU (CIUDAD, NOMBRE) VALUES (?, ?)", {"11001", "Bogotá"});
+  exec("INSERT INTO FMT (CNSFMT, DESCRIPCION, TP_FMT) VALUES (?, ?, 'Ev')", {"DOC1", "Formato"});
+  struct Case {
+    const char* entry;
+    const char* button;
+    const char* found;
+    const char* selector;
+    const char* column;
+  };
+  const std::vector<Case> cases = {
+      {"?HEV:IDPREPARADOR", "?CallLookup", "E2", "Empleados", "IDPREPARADOR"},
+      {"?HEV:CNSFMT", "?CallLookup:2", "DOC1", "Documentos", "CNSFMT"},
+      {"?HEV:CIUDAD", "?CallLookup:3", "11001", "Ciudades", "CIUDAD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    open_header("EV2", platform::kChangeRecord);
+    d.type(c.entry, c.found);
+    EXPECT_EQ(d.window().title, "Registro de Evaluacion") << "found: no selector";
+    d.type(c.entry, "ZZ");
+    ASSERT_EQ(d.window().title, c.selector);
+    d.close();
+    EXPECT_EQ(d.window().title, "Registro de Evaluacion");
+    EXPECT_FALSE(d.message_box());
+    EXPECT_EQ(d.window().focus, c.entry);
+    EXPECT_EQ(platform::text::clip(d.control(c.entry).value), "ZZ");
+    d.press("?OK");
+    EXPECT_EQ(d.window().title, "Registro de Evaluacion") << "not completed with ZZ";
+    d.press(c.button);
+    ASSERT_EQ(d.window().title, c.selector);
+    d.select("?BROWSE:1", 0);
+    const std::string first(platform::text::clip(d.rows("?BROWSE:1").at(0).at(0)));
+    d.press("?Select");
+    EXPECT_EQ(platform::text::clip(d.control(c.entry).value), first);
+    d.press("?OK");
+    EXPECT_EQ(response, platform::kRequestCompleted);
+    EXPECT_EQ(text_of(std::string("SELECT ") + c.column + " FROM HEV WHERE CNSHEV = 'EV2'"), first);
+  }
+}
+
 TEST_F(RegisterTest, AViewedHeaderShowsTheAutomaticValuationButSavesNothing) {
   exec("UPDATE HEV SET TPVALORACION = '' WHERE CNSHEV = ?", {"EV1"});
   open_header("EV1", platform::kViewRecord);
