@@ -1,0 +1,240 @@
+// BrwHEVE: the employees assigned to one evaluator of an evaluation. The evaluation and the
+// evaluator are chosen in the window (typed, or picked in the register); the list shows the
+// evaluator's employees by code, each updated through FrmHEVE; two bulk operations assign
+// employees by classification and give every employee of the evaluation its result lines.
+#include <map>
+#include <string>
+
+#include "platform/classes/builders.h"
+#include "platform/classes/window_manager.h"
+#include "platform/db/record.h"
+#include "platform/db/table.h"
+#include "platform/session/request.h"
+#include "platform/text/text.h"
+#include "qxev/frame/exports.h"
+#include "qxev/preparation/assignment_names.h"
+#include "qxev/preparation/preparation.h"
+#include "suite/dictionary/dictionary.h"
+#include "suite/globals/globals.h"
+
+namespace qxev {
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+namespace text = platform::text;
+using platform::button;
+
+constexpr const char* kEvaluation = "?GLO:EVALUACION";
+constexpr const char* kEvaluator = "?GLO:EVALUADOR";
+constexpr const char* kEvaluatorName = "?LOC:DSCEVALUADOR";
+constexpr const char* kRegister = "?CallLookup";
+constexpr const char* kList = "?BROWSE:1";
+constexpr const char* kAssignEmployees = "?GenEmpleados";
+constexpr const char* kGenerateLines = "?GenCompetencias";
+
+constexpr int kCodeWidth = 20;
+
+ui::Window assignment_window() {
+  ui::Window w;
+  w.add({.name = std::string(kEvaluation) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Evaluacion :"});
+  w.add({.name = kEvaluation, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
+  w.add(button(kRegister, "..."));
+  w.add({.name = "?HEV:DESCRIPCION",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s60",
+         .field = "HEV:DESCRIPCION"});
+  w.add({.name = std::string(kEvaluator) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Evaluador :"});
+  w.add({.name = kEvaluator, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
+  w.add({.name = kEvaluatorName, .kind = ui::ControlKind::kString, .picture = "@s45"});
+  platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
+  w.add(platform::list_control(
+      kList,
+      {{.heading = "Empleado", .picture = "@s20", .field = "HEVE:EMPLEADO", .width = 12},
+       {.heading = "Apellidos y Nombre", .picture = "@s45", .width = 30},
+       {.heading = "Conocimiento",
+        .group = "Tiempos de",
+        .picture = "@n10.2",
+        .field = "HEVE:TIEMPOCONC",
+        .width = 10},
+       {.heading = "a sus Ordenes",
+        .group = "Tiempos de",
+        .picture = "@n10.2",
+        .field = "HEVE:TIEMPOAORD",
+        .width = 10},
+       {.heading = "Fecha Programada", .picture = "@d6", .field = "HEVE:FPROGRAMADA", .width = 10},
+       {.heading = "Posicion", .picture = "@s1", .field = "HEVE:TPPOSICION", .width = 6},
+       {.heading = "Oficio", .picture = "@s12", .field = "HEVE:OFICIO", .width = 12},
+       {.heading = "Centro de Costo", .picture = "@s20", .field = "HEVE:CCOSTO", .width = 14},
+       {.heading = "Observaciones del Jefe",
+        .picture = "@s254",
+        .field = "HEVE:OBSERVACIONESJ",
+        .width = 30},
+       {.heading = "Observaciones del Evaluado",
+        .picture = "@s254",
+        .field = "HEVE:OBSERVACIONESE",
+        .width = 30},
+       {.heading = "Límite Inferior", .picture = "@n7", .field = "HEVE:LIMITE_INF", .width = 8}},
+      10, "?Tab:1"));
+  platform::add_update_buttons(w, "", "?Tab:1");
+  w.add(button("?Select", "&Seleccionar", "?Tab:1"));
+  w.add(button(kAssignEmployees, "Asignacion Global de Empleados"));
+  w.add(button(kGenerateLines, "Asignacion Global de Competencias"));
+  w.add(button("?Close", "Sa&lir"));
+  w.add(button("?Help", "A&yuda"));
+  return w;
+}
+
+std::string trimmed_code(const std::string& typed) {
+  const size_t start = typed.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
+}
+
+// The window shows the chosen evaluation and evaluator, which are the module's shared
+// variables rather than fields of a table, and after every event shows only the buttons that
+// can act on what is chosen.
+class AssignmentWindow : public platform::WindowManager {
+ public:
+  using WindowManager::WindowManager;
+
+  std::string evaluator_name;
+  platform::BrowseClass* employees = nullptr;
+
+  // The buttons as the rights and the customisation left them when the window opened.
+  void remember_buttons() {
+    for (const char* name : {"?Insert", "?Change", "?Delete", kAssignEmployees, kGenerateLines}) {
+      hidden_at_open_[name] = window().at(name).hidden;
+    }
+  }
+
+  void Display() override {
+    WindowManager::Display();
+    const suite::SuiteGlobals& g = suite::glo();
+    ui::Window& w = window();
+    w.at(kEvaluation).value = g.EVALUACION;
+    w.at(kEvaluator).value = g.EVALUADOR;
+    w.at(kEvaluatorName).value = evaluator_name;
+    const bool evaluator_chosen = !text::clip(g.EVALUADOR).empty();
+    for (const char* name : {"?Insert", "?Change", "?Delete", kAssignEmployees}) {
+      w.at(name).hidden = hidden_at_open_[name] || !evaluator_chosen;
+    }
+    w.at(kGenerateLines).hidden =
+        hidden_at_open_[kGenerateLines] || !employees || employees->selected() == nullptr;
+  }
+
+ private:
+  std::map<std::string, bool> hidden_at_open_;
+};
+
+}  // namespace
+
+QXEV_PROCEDURE(BrwHEVE);
+
+void BrwHEVE() {
+  const db::Table& headers = suite::table("HEV");
+  const db::Table& evaluators = suite::table("HEVV");
+  suite::SuiteGlobals& g = suite::glo();
+  // Nothing is chosen when the window opens: the list stays empty until an evaluator is.
+  g.EVALUACION.clear();
+  g.EVALUADOR.clear();
+  db::buffer(headers).clear();
+
+  AssignmentWindow w(this_procedure, assignment_window());
+  w.bind(headers);
+  auto& list = w.add_list(kList, suite::table("HEVE"));
+  list.order({.key = "HEVELLAVE1"})
+      .range("CNSHEV", [&g] { return platform::Value(g.EVALUACION); })
+      .range("EVALUADOR", [&g] { return platform::Value(g.EVALUADOR); })
+      .compute(1, [](const db::Record& row) {
+        return ui::Cell{.text = employee_name(row.text("EMPLEADO"))};
+      })
+      .buttons("?Insert", "?Change", "?Delete", FrmHEVE)
+      .select_button("?Select");
+  w.employees = &list;
+  const int choose_in_register = w.add_call(BrwHEV);
+
+  // The evaluation and evaluator of an evaluator row become the chosen ones, its evaluation
+  // the current header.
+  auto choose = [&](const std::string& evaluation, const db::Record* evaluator) {
+    g.EVALUACION = evaluation;
+    g.EVALUADOR = evaluator ? std::string(text::clip(evaluator->text("EVALUADOR"))) : "";
+    w.evaluator_name =
+        evaluator ? evaluator_name(evaluator->text("TPEVALUADOR"), evaluator->text("EVALUADOR"))
+                  : "";
+    db::Record& header = db::buffer(headers);
+    header.clear();
+    header.set("CNSHEV", std::string_view(evaluation));
+    if (db::file(headers).fetch("HEVLLAVE") != db::Outcome::Done) header.clear();
+    list.reset_to_top();
+  };
+  // Nothing confirmed: the code typed stays for the user to correct, and no evaluator is
+  // chosen, so that nothing is assigned to an evaluation that was not found.
+  auto unchosen = [&] {
+    g.EVALUADOR.clear();
+    w.evaluator_name.clear();
+    db::buffer(headers).clear();
+    list.reset_to_top();
+  };
+  // The register, opened on the evaluation and evaluator typed; on completion the header
+  // buffer holds the evaluation chosen and the evaluator buffer its highlighted evaluator.
+  auto pick_in_register = [&] {
+    db::Record& evaluator = db::buffer(evaluators);
+    evaluator.clear();
+    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
+    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
+    const db::Record header = db::buffer(headers);
+    if (w.Call(choose_in_register, platform::kSelectRecord) != platform::kRequestCompleted) {
+      // The register moved through other headers: the chosen one is shown again.
+      db::buffer(headers) = header;
+      return false;
+    }
+    const db::Record& chosen = db::buffer(evaluators);
+    if (!text::clip(chosen.text("CNSHEV")).empty()) {
+      choose(std::string(text::clip(chosen.text("CNSHEV"))), &chosen);
+    } else {
+      // An evaluation without evaluators: the evaluation is chosen, no evaluator is.
+      choose(std::string(text::clip(db::buffer(headers).text("CNSHEV"))), nullptr);
+    }
+    return true;
+  };
+
+  w.on_accepted(kEvaluation, [&] {
+    ui::Control& entry = w.window().at(kEvaluation);
+    g.EVALUACION = trimmed_code(entry.value);
+    if (g.EVALUACION.empty() && !entry.required) {
+      unchosen();
+      return;
+    }
+    db::Record evaluator(evaluators);
+    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
+    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
+    db::FileManager file(evaluators, evaluator);
+    if (file.fetch("HEVVLLAVE") == db::Outcome::Done) {
+      choose(g.EVALUACION, &evaluator);
+      return;
+    }
+    if (!pick_in_register()) {
+      unchosen();
+      w.window().focus = kEvaluation;
+    }
+  });
+  w.on_pressed(kRegister, [&] { pick_in_register(); });
+  // An evaluator typed is taken as it is: the list follows it.
+  w.on_accepted(kEvaluator, [&] {
+    g.EVALUADOR = trimmed_code(w.window().at(kEvaluator).value);
+    list.reset_to_top();
+  });
+
+  w.on_opened([&] { w.remember_buttons(); });
+  w.customisable = {kEvaluation, kRegister,   kEvaluator,       "?Insert",       "?Change",
+                    "?Delete",   "?Select",   kAssignEmployees, kGenerateLines, "?Close",
+                    "?Help"};
+  platform::GlobalResponse() = w.Run();
+}
+
+}  // namespace qxev
