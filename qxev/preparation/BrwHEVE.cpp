@@ -80,7 +80,7 @@ ui::Window assignment_window() {
         .field = "HEVE:OBSERVACIONESE",
         .width = 30},
        {.heading = "Límite Inferior", .picture = "@n7", .field = "HEVE:LIMITE_INF", .width = 8}},
-      10, "?Tab:1"));
+      7, "?Tab:1"));
   platform::add_update_buttons(w, "", "?Tab:1");
   w.add(button("?Select", "&Seleccionar", "?Tab:1"));
   w.add(button(kAssignEmployees, "Asignacion Global de Empleados"));
