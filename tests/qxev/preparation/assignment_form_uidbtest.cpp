@@ -87,6 +87,38 @@ TEST_F(AssignmentFormTest, TheCalendarButtonStoresTheDayPickedAndViewingPicksNot
   EXPECT_EQ(shown("?LOC:DSCEMPLEADO"), "Perez Luis");
 }
 
+// A code not in the master opens the employee selector on it; the row chosen replaces the
+// code and names the employee. Cancelled, the code stays and the form is not completed.
+TEST_F(AssignmentFormTest, AnUnknownEmployeeIsChosenInTheSelector) {
+  start_new_assignment("EV1", "900");
+  d.type("?HEVE:EMPLEADO", "10");
+  ASSERT_EQ(d.window().title, "Empleados");
+  d.select("?BROWSE:1", 1);  // 101
+  d.press("?Select");
+  EXPECT_EQ(d.window().title, "Registro de Empleados ");
+  EXPECT_EQ(shown("?HEVE:EMPLEADO"), "101");
+  EXPECT_EQ(shown("?LOC:DSCEMPLEADO"), "Perez Luis");
+
+  d.type("?HEVE:EMPLEADO", "ZZZ");
+  ASSERT_EQ(d.window().title, "Empleados");
+  d.press("?Close");
+  EXPECT_EQ(shown("?HEVE:EMPLEADO"), "ZZZ");
+  EXPECT_EQ(shown("?LOC:DSCEMPLEADO"), "");
+  EXPECT_EQ(d.window().focus, "?HEVE:EMPLEADO");
+  d.press("?OK");
+  EXPECT_EQ(d.window().title, "Registro de Empleados ") << "a code not found is not saved";
+
+  // The "..." button opens the selector on the code typed, whatever it is.
+  d.press("?CallLookup");
+  ASSERT_EQ(d.window().title, "Empleados");
+  d.select("?BROWSE:1", 0);
+  d.press("?Select");
+  EXPECT_EQ(shown("?LOC:DSCEMPLEADO"), "Gomez Ruiz Ana");
+  d.press("?OK");
+  EXPECT_EQ(response, platform::kRequestCompleted);
+  EXPECT_EQ(text_of("SELECT EMPLEADO FROM HEVE WHERE CNSHEV = 'EV1'"), "100");
+}
+
 // What a clerk can get wrong is said in a sentence and nothing is written.
 TEST_F(AssignmentFormTest, BadInputIsRefusedWithASentence) {
   put("HEVE", {{"CNSHEV", "EV1"}, {"EMPLEADO", "101"}, {"EVALUADOR", "T77"}});
