@@ -129,6 +129,85 @@ TEST_F(EvaluatorsTest, AnEmployeeEvaluatorTakesJobAndSuperiorFromTheMaster) {
   EXPECT_EQ(evaluator_row("E01"), "E/J1/E02/J2") << "what was derived is what is written";
 }
 
+// Each code checked against the list of its kind: not found there, that list's selector
+// opens on it; cancelled, the code stays for the user to correct, with no message, and the
+// form will not complete until it is.
+TEST_F(EvaluatorsTest, ACodeNotInItsListOpensItsSelectorAndACancelKeepsTheFormOpen) {
+  struct Case {
+    const char* kind;
+    const char* entry;
+    const char* typed;
+    const char* selector;  // its procedure key
+  };
+  const Case cases[] = {
+      {"E", kEvaluator, "E99", "CO2:SlcEMP"},
+      {"T", kEvaluator, "", "BrwPRO"},             // a third party is looked up even blank
+      {"T", kEvaluator, "E02", "BrwPRO"},          // an employee is not an external person
+      {"T", kEvaluatorJob, "J1", "QXCOMUN:BrwOFX"},  // a job, not an external job
+      {"T", kSuperior, "E02", "BrwPRO"},
+      {"E", kEvaluatedJob, "X1", "COMUN:BrwOFI"},  // an external job is not a job
+      {"T", kEvaluatedJob, "X1", "COMUN:BrwOFI"},  // whatever the kind
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.kind) + " " + c.entry + " '" + c.typed + "'";
+    open_evaluator(platform::kInsertRecord);
+    d.type(kKind, c.kind);
+    if (std::string(c.entry) != kEvaluator) d.type(kEvaluator, c.kind == std::string("E") ? "E01" : "T01");
+    d.type(c.entry, c.typed);
+    ASSERT_NE(d.window().title, "Registro de Evaluadores") << what << ": no selector";
+    EXPECT_EQ(access.current, c.selector) << what;
+    d.press("?Close");
+    EXPECT_EQ(d.window().title, "Registro de Evaluadores") << what;
+    EXPECT_FALSE(d.message_box()) << what;
+    EXPECT_EQ(d.window().focus, c.entry) << what;
+    EXPECT_EQ(value(c.entry), c.typed) << what;
+    d.press("?OK");
+    EXPECT_EQ(d.window().title, "Registro de Evaluadores") << what << ": completed";
+    EXPECT_EQ(d.window().focus, c.entry) << what;
+    d.press("?Cancel");
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HEVV"), 0);
+}
+
+TEST_F(EvaluatorsTest, AnEmployeeCancelledInTheSelectorChangesNothingElse) {
+  open_evaluator(platform::kInsertRecord);
+  d.type(kEvaluator, "E01");
+  d.press("?CallLookup");
+  ASSERT_EQ(access.current, "CO2:SlcEMP");
+  d.press("?Close");
+  EXPECT_EQ((V{value(kEvaluator), value(kEvaluatorJob), value(kSuperior),
+               value("?LOC:DSCEVALUADOR")}),
+            (V{"E01", "J1", "E02", "Pérez Gil Ana"}));
+  d.press("?OK");
+  EXPECT_EQ(response, platform::kRequestCompleted) << "the code was found before";
+}
+
+// Chosen through a "..." button, the row is taken as if typed: an employee with its job and
+// superior, an external job with its description, the job of those evaluated likewise.
+TEST_F(EvaluatorsTest, WhatTheSelectorsChooseIsTakenWithWhatItBrings) {
+  open_evaluator(platform::kInsertRecord);
+  d.press("?CallLookup");
+  ASSERT_EQ(access.current, "CO2:SlcEMP");
+  d.select("?BROWSE:1", 0);
+  d.press("?Select");
+  EXPECT_EQ((V{value(kEvaluator), value("?LOC:DSCEVALUADOR"), value(kEvaluatorJob),
+               value(kSuperior), value("?LOC:DSCEMPLEADO")}),
+            (V{"E01", "Pérez Gil Ana", "J1", "E02", "Gómez Luis"}));
+  d.press("?CallLookup:4");
+  ASSERT_EQ(access.current, "COMUN:BrwOFI");
+  d.select("?BROWSE:1", 2);  // J2
+  d.press("?Select");
+  EXPECT_EQ(value(kEvaluatedJob), "J2");
+  EXPECT_EQ(value("?LOC:DESCOFIAEVALUAR"), "Auxiliar");
+  d.type(kKind, "T");
+  d.press("?CallLookup:2");
+  ASSERT_EQ(access.current, "QXCOMUN:BrwOFX");
+  d.select("?BROWSE:1", 0);
+  d.press("?Select");
+  EXPECT_EQ(value(kEvaluatorJob), "X1");
+  EXPECT_EQ(value("?LOC:DESCOFIEVALUADOR"), "Consultor Externo");
+}
+
 TEST_F(EvaluatorsTest, AnExternalEvaluatorIsCheckedAgainstTheExternalPersonsAndJobs) {
   open_evaluator(platform::kInsertRecord);
   d.type(kKind, "T");
@@ -237,6 +316,31 @@ TEST_F(EvaluatorsTest, ATemplateFillsOnlyABlankDescription) {
   d.press("?OK");
   EXPECT_EQ(text_of("SELECT POLITICA || '/' || DESCRIPCION FROM HEVP WHERE CNSHEV = 'EV1'"),
             "P2/Mi propia nota");
+}
+
+// The template list offers only templates; the one chosen names the row and, the
+// description being blank, describes it. Cancelled, the code stays and the form waits.
+TEST_F(EvaluatorsTest, ATemplateNotFoundIsChosenAmongTheTemplates) {
+  exec("INSERT INTO PLT (POLITICA, DESCRIPCION, TIPO) VALUES ('A0', 'Política de viajes', "
+       "'Politica')");
+  open("FrmHEVP", platform::kInsertRecord);
+  d.type("?HEVP:POLITICA", "P9");
+  ASSERT_EQ(access.current, "TPOL:BrwPLT");
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"P1", "P2"})) << "templates only";
+  d.press("?Close");
+  EXPECT_EQ(d.window().title, "Informacion Complementarias");
+  EXPECT_FALSE(d.message_box());
+  EXPECT_EQ(d.window().focus, "?HEVP:POLITICA");
+  d.press("?OK");
+  EXPECT_EQ(d.window().title, "Informacion Complementarias") << "P9 is no template";
+  d.press("?CallLookup");
+  d.select("?BROWSE:1", 1);
+  d.press("?Select");
+  EXPECT_EQ(value("?HEVP:POLITICA"), "P2");
+  EXPECT_EQ(value("?HEVP:DESCRIPCION"), "Idiomas");
+  d.press("?OK");
+  EXPECT_EQ(response, platform::kRequestCompleted);
+  EXPECT_EQ(text_of("SELECT POLITICA || '/' || DESCRIPCION FROM HEVP"), "P2/Idiomas");
 }
 
 }  // namespace
