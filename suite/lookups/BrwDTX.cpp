@@ -15,7 +15,7 @@ void select_company_reference() {
   const Selector s{
       .key = "BrwDTX",
       .title = name.empty() ? "Datos de Referencia de la Compañía"
-                           : "Datos de Referencia de la Compañía: " + name,
+                            : "Datos de Referencia de la Compañía: " + name,
       .table = "DTX",
       .orders = {{"Por Código", "DTXLLAVE", "Código:", "DTX:CODIGO", "@s20"},
                  {"Por Descripción", "DTXLLAVE1", "Descripción:", "DTX:DESCRIPCION", "@s20"}},

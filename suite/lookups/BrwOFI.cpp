@@ -16,7 +16,10 @@ void select_job() {
       .columns = {
           {.heading = "Código", .picture = "@s20", .field = "OFI:OFICIO", .width = 14},
           {.heading = "Descripción", .picture = "@s150", .field = "OFI:DESCRIPCION", .width = 50},
-          {.heading = "Oficio Superior", .picture = "@s20", .field = "OFI:OFICIOSUP", .width = 14}}};
+          {.heading = "Oficio Superior",
+           .picture = "@s20",
+           .field = "OFI:OFICIOSUP",
+           .width = 14}}};
   run(s);
 }
 

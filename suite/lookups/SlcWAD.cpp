@@ -11,8 +11,7 @@ namespace suite::lookups {
 namespace {
 
 void select_code() {
-  const std::string group(
-      platform::text::clip(platform::db::buffer(table("WAD")).text("GRUPO")));
+  const std::string group(platform::text::clip(platform::db::buffer(table("WAD")).text("GRUPO")));
   const Selector s{
       .key = "COMUN:SlcWAD",
       .title = group.empty() ? "Códigos por Grupo" : "Códigos del Grupo " + group,

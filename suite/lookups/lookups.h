@@ -22,4 +22,12 @@ inline constexpr const char* BrwDTS = "QXDTS:BRWDTS";      // reference data (DT
 inline constexpr const char* BrwDTX = "QXDTS:BRWDTX";      // reference data per company (DTX)
 inline constexpr const char* BrwFMT = "QXFMT:BRWFMT";      // documents (FMT)
 
+// What some of them read besides the code primed:
+// - SlcWAD shows the group its caller leaves in WAD:GRUPO (the code goes in WAD:CODIGO).
+// - BrwDTS shows the reference table named in GLO:INDICE; BrwDTX that table's codes of the
+//   company GLO:CIAUSR. Both set these columns in the buffer themselves: a caller primes
+//   DTS:CODIGO or DTX:CODIGO.
+// - BrwPLT shows the templates of the kind in GLO:TIPOPLT ("Plantilla"), every one when blank.
+// - BrwFMT also leaves the chosen document's code in GLO:STRING99.
+
 }  // namespace suite::lookups

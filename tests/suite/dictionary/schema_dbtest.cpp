@@ -136,9 +136,9 @@ TEST(Migrate, AVersionTwoDatabaseGetsTheOrdersByDescription) {
                         "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
                         "AND indexname = ?",
                         {lower(index)})
-                    .size() == 1
+                        .size() == 1
               : strings(db, "SELECT name FROM pragma_index_list(?) WHERE name = ?", {table, index})
-                    .size() == 1;
+                        .size() == 1;
   };
   for (const char* index : {"OFILLAVE1", "WADLLAVE1"})
     platform::db::Query(db, std::string("DROP INDEX ") + index).execute();

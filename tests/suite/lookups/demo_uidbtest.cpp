@@ -20,9 +20,8 @@ class DemoLookupsTest : public lookupstest::LookupTest {
     platform::set_access_services(&suite::framework_access_services());
   }
   // The lookup run as the demo user `user` of the demo company, with the globals its callers set.
-  void open_as(const std::string& user, const char* name, const char* table,
-               const char* code, const lookupstest::Values& primed,
-               const std::string& indice = "") {
+  void open_as(const std::string& user, const char* name, const char* table, const char* code,
+               const lookupstest::Values& primed, const std::string& indice = "") {
     call(name, table, primed, {code}, [user, indice] {
       suite::ktb().USUARIO = user;
       suite::glo().INDICE = indice;
@@ -54,20 +53,20 @@ TEST_F(DemoLookupsTest, EachLookupOffersTheDemoRows) {
     const char* indice;
   };
   const std::vector<Case> cases = {
-      {lk::SlcEMP, "EMP", "EMPLEADO", ""},      {lk::BrwCIU, "CIU", "CIUDAD", ""},
-      {lk::BrwOFI, "OFI", "OFICIO", ""},        {lk::BrwOFX, "OFX", "OFICIO", ""},
-      {lk::BrwPRO, "PRO", "CODIGO", ""},        {lk::BrwFMT, "FMT", "CNSFMT", ""},
-      {lk::BrwREL, "REL", "REL_LABORAL", ""},   {lk::BrwRSI, "RSI", "REL_SINDICAL", ""},
-      {lk::BrwCCF, "CCF", "CDG_CCF", ""},       {lk::SlcNOM, "NOM", "TIPONOM", ""},
-      {lk::BrwPLT, "PLT", "POLITICA", ""},      {lk::BrwDTS, "DTS", "CODIGO", "Grupo"},
-      {lk::BrwDTX, "DTX", "CODIGO", "Nivel"},   {lk::SlcWAD, "WAD", "CODIGO", ""},
+      {lk::SlcEMP, "EMP", "EMPLEADO", ""},    {lk::BrwCIU, "CIU", "CIUDAD", ""},
+      {lk::BrwOFI, "OFI", "OFICIO", ""},      {lk::BrwOFX, "OFX", "OFICIO", ""},
+      {lk::BrwPRO, "PRO", "CODIGO", ""},      {lk::BrwFMT, "FMT", "CNSFMT", ""},
+      {lk::BrwREL, "REL", "REL_LABORAL", ""}, {lk::BrwRSI, "RSI", "REL_SINDICAL", ""},
+      {lk::BrwCCF, "CCF", "CDG_CCF", ""},     {lk::SlcNOM, "NOM", "TIPONOM", ""},
+      {lk::BrwPLT, "PLT", "POLITICA", ""},    {lk::BrwDTS, "DTS", "CODIGO", "Grupo"},
+      {lk::BrwDTX, "DTX", "CODIGO", "Nivel"}, {lk::SlcWAD, "WAD", "CODIGO", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The code lookup shows the group its caller primes.
-    const lookupstest::Values primed =
-        std::string(c.table) == "WAD" ? lookupstest::Values{{"GRUPO", "IDIOMAS"}}
-                                      : lookupstest::Values{};
+    const lookupstest::Values primed = std::string(c.table) == "WAD"
+                                           ? lookupstest::Values{{"GRUPO", "IDIOMAS"}}
+                                           : lookupstest::Values{};
     open_as("CONSULTA", c.name, c.table, c.code, primed, c.indice);
     ASSERT_FALSE(d.rows("?BROWSE:1").empty());
     EXPECT_EQ(d.control("?BROWSE:1").list.selected, 0);

@@ -59,7 +59,8 @@ class LookupTest : public classestest::WindowTest {
   std::string highlighted(size_t column) {
     const ui::ListData& l = d.control("?BROWSE:1").list;
     if (l.selected < 0) return "";
-    return std::string(platform::text::clip(l.rows.at(static_cast<size_t>(l.selected)).cells.at(column).text));
+    return std::string(
+        platform::text::clip(l.rows.at(static_cast<size_t>(l.selected)).cells.at(column).text));
   }
   std::vector<std::string> headers(const std::string& list) {
     std::vector<std::string> out;

@@ -12,13 +12,13 @@ using V = std::vector<std::string>;
 namespace lk = suite::lookups;
 
 struct Case {
-  const char* name;         // registered name
-  const char* key;          // procedure key
+  const char* name;  // registered name
+  const char* key;   // procedure key
   const char* title;
   const char* table;
-  const char* code;         // the column the first tab locates
-  const char* description;  // the column the second tab locates
-  Values fixed{};           // further columns of every row shown
+  const char* code;              // the column the first tab locates
+  const char* description;       // the column the second tab locates
+  Values fixed{};                // further columns of every row shown
   std::vector<Values> others{};  // rows with code "C2" that the list must leave out
   std::function<void()> globals{};
 };
@@ -44,18 +44,42 @@ std::vector<Case> cases() {
       {lk::BrwCCF, "COMUN:BrwCCF", "Cajas de Compensación", "CCF", "CDG_CCF", "DESCRIPCION"},
       // A payroll is known by its type and code; the list locates by the type.
       {lk::SlcNOM, "NOM:SlcNOM", "Nóminas", "NOM", "TIPONOM", "DESCRIPCION", {{"CODNOM", "01"}}},
-      {lk::BrwPLT, "TPOL:BrwPLT", "Plantillas", "PLT", "POLITICA", "DESCRIPCION",
-       {{"TIPO", "Plantilla"}}, {{{"TIPO", "Politica"}}},
+      {lk::BrwPLT,
+       "TPOL:BrwPLT",
+       "Plantillas",
+       "PLT",
+       "POLITICA",
+       "DESCRIPCION",
+       {{"TIPO", "Plantilla"}},
+       {{{"TIPO", "Politica"}}},
        [] { suite::glo().TIPOPLT = "Plantilla"; }},
-      {lk::BrwDTS, "BrwDTS", "Datos de Referencia: Areas", "DTS", "CODIGO", "DESCRIPCION",
-       {{"TABLA", "Areas"}}, {{{"TABLA", "Deptos"}}}, reference},
-      {lk::BrwDTX, "BrwDTX", "Datos de Referencia de la Compañía: Areas", "DTX", "CODIGO",
-       "DESCRIPCION", {{"TABLA", "Areas"}, {"COMPANIA", "01"}},
+      {lk::BrwDTS,
+       "BrwDTS",
+       "Datos de Referencia: Areas",
+       "DTS",
+       "CODIGO",
+       "DESCRIPCION",
+       {{"TABLA", "Areas"}},
+       {{{"TABLA", "Deptos"}}},
+       reference},
+      {lk::BrwDTX,
+       "BrwDTX",
+       "Datos de Referencia de la Compañía: Areas",
+       "DTX",
+       "CODIGO",
+       "DESCRIPCION",
+       {{"TABLA", "Areas"}, {"COMPANIA", "01"}},
        {{{"TABLA", "Deptos"}, {"COMPANIA", "01"}}, {{"TABLA", "Areas"}, {"COMPANIA", "02"}}},
        reference},
       // The group comes with the code its caller primes.
-      {lk::SlcWAD, "COMUN:SlcWAD", "Códigos del Grupo IDIOMAS", "WAD", "CODIGO", "DESCRIPCION",
-       {{"GRUPO", "IDIOMAS"}}, {{{"GRUPO", "CURSOS"}}}},
+      {lk::SlcWAD,
+       "COMUN:SlcWAD",
+       "Códigos del Grupo IDIOMAS",
+       "WAD",
+       "CODIGO",
+       "DESCRIPCION",
+       {{"GRUPO", "IDIOMAS"}},
+       {{{"GRUPO", "CURSOS"}}}},
   };
 }
 
@@ -178,9 +202,9 @@ TEST_F(SelectorsTest, NotOpenedToSelectItOnlyShowsTheRows) {
 }
 
 TEST_F(SelectorsTest, EveryLookupIsRegisteredUnderItsName) {
-  for (const char* name : {lk::SlcEMP, lk::BrwCIU, lk::BrwOFI, lk::BrwREL, lk::BrwRSI, lk::BrwCCF,
-                           lk::SlcWAD, lk::BrwOFX, lk::SlcNOM, lk::BrwPLT, lk::BrwPRO, lk::BrwDTS,
-                           lk::BrwDTX, lk::BrwFMT}) {
+  for (const char* name :
+       {lk::SlcEMP, lk::BrwCIU, lk::BrwOFI, lk::BrwREL, lk::BrwRSI, lk::BrwCCF, lk::SlcWAD,
+        lk::BrwOFX, lk::SlcNOM, lk::BrwPLT, lk::BrwPRO, lk::BrwDTS, lk::BrwDTX, lk::BrwFMT}) {
     const suite::Export* e = suite::ProcedureRegistry::instance().find(name);
     ASSERT_NE(e, nullptr) << name;
     EXPECT_EQ(e->kind, suite::EntryKind::Procedure) << name;
@@ -240,12 +264,27 @@ TEST_F(SelectorsTest, TheLimitedListsFollowWhatTheCallerGives) {
     const char* title;
   };
   const std::vector<Limited> limited = {
-      {lk::BrwDTS, "DTS", {{"TABLA", "Grupo"}}, [] { suite::glo().INDICE = "Grupo"; }, {"G1"},
+      {lk::BrwDTS,
+       "DTS",
+       {{"TABLA", "Grupo"}},
+       [] { suite::glo().INDICE = "Grupo"; },
+       {"G1"},
        "Datos de Referencia: Grupo"},
-      {lk::BrwDTS, "DTS", {}, [] { suite::glo().INDICE = "Otra"; }, {},
+      {lk::BrwDTS,
+       "DTS",
+       {},
+       [] { suite::glo().INDICE = "Otra"; },
+       {},
        "Datos de Referencia: Otra"},
-      {lk::BrwDTX, "DTX", {}, [] { suite::glo().INDICE = "Nivel"; suite::glo().CIAUSR = "02"; },
-       {"N2"}, "Datos de Referencia de la Compañía: Nivel"},
+      {lk::BrwDTX,
+       "DTX",
+       {},
+       [] {
+         suite::glo().INDICE = "Nivel";
+         suite::glo().CIAUSR = "02";
+       },
+       {"N2"},
+       "Datos de Referencia de la Compañía: Nivel"},
       {lk::SlcWAD, "WAD", {{"GRUPO", "CURSOS"}}, {}, {"EXCEL"}, "Códigos del Grupo CURSOS"},
       {lk::SlcWAD, "WAD", {}, {}, {}, "Códigos por Grupo"},
       {lk::BrwPLT, "PLT", {}, [] { suite::glo().TIPOPLT = ""; }, {"P1", "P2"}, "Plantillas"},
