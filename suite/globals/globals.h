@@ -24,8 +24,14 @@ struct FrameworkGlobals {  // KTB:*
 };
 
 struct QclEntry {  // one classification criterion of GLO:QCL
-  long CNS = 0;
+  long CNS = 0;  // priority; 0 or less: not used
   std::string CLASIFICA, DESDE, HASTA, CAMPO;
+  // Taken from the priority and the name when the criterion is accepted; the list is kept
+  // in ascending order of ORDEN.
+  long ORDEN = 0;
+  std::string NOMBRE;
+  // Reference attributes: 1 when the attribute's codes are defined per company.
+  unsigned char PORCOMPANIA = 0;
 };
 
 struct SuiteGlobals {  // GLO:*
