@@ -76,20 +76,25 @@ std::optional<MasterOf> master_of(const std::string& name) {
 }
 
 ui::Window criterion_window() {
+  // The criterion's controls in one box, so that the buttons of its limits stay beside them
+  // and only "Aceptar" and "Cancelar" end the window.
+  constexpr const char* kBox = "?Criterio";
   ui::Window w;
+  w.add({.name = kBox, .kind = ui::ControlKind::kGroup});
   w.add({.name = "?QCL:CLASIFICA:Prompt", .kind = ui::ControlKind::kPrompt,
-         .text = "Clasificacion :"});
+         .text = "Clasificacion :", .parent = kBox});
   w.add({.name = "?QCL:CLASIFICA", .kind = ui::ControlKind::kString, .picture = "@s20",
-         .field = "QCL:CLASIFICA"});
-  w.add({.name = "?QCL:CNS:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Prioridad"});
+         .field = "QCL:CLASIFICA", .parent = kBox});
+  w.add({.name = "?QCL:CNS:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Prioridad",
+         .parent = kBox});
   w.add({.name = "?QCL:CNS", .kind = ui::ControlKind::kSpin, .picture = "@n3",
-         .field = "QCL:CNS", .low = -99, .high = 999});
+         .field = "QCL:CNS", .parent = kBox, .low = -99, .high = 999});
   w.add({.name = "?QCL:CAMPO", .kind = ui::ControlKind::kString, .picture = "@s40",
-         .field = "QCL:CAMPO"});
-  platform::add_entry(w, "Desde", "QCL:DESDE", "@s20", {});
-  w.add(platform::button(kFromButton, "..."));
-  platform::add_entry(w, "Hasta", "QCL:HASTA", "@s20", {});
-  w.add(platform::button(kToButton, "..."));
+         .field = "QCL:CAMPO", .parent = kBox});
+  platform::add_entry(w, "Desde", "QCL:DESDE", "@s20", kBox);
+  w.add(platform::button(kFromButton, "...", kBox));
+  platform::add_entry(w, "Hasta", "QCL:HASTA", "@s20", kBox);
+  w.add(platform::button(kToButton, "...", kBox));
   w.add({.name = "?OK", .kind = ui::ControlKind::kButton, .text = "Aceptar",
          .default_button = true});
   w.add(platform::button("?Cancel", "Cancelar"));

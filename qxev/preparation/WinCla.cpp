@@ -2,6 +2,7 @@
 // GLO:QCL, filled with every attribute the first time it is empty; the user gives a
 // criterion its priority and limits in FrmQCL, sets the scheduled date and whether the
 // previous selection is deleted, and continues or cancels.
+#include <algorithm>
 #include <string>
 
 #include "platform/classes/builders.h"
@@ -34,6 +35,7 @@ constexpr const char* kIndicate = "?Indicar";
 constexpr const char* kContinue = "?Continuar";
 constexpr const char* kCancel = "?Cancel";
 constexpr const char* kDatePicture = "@d6";
+constexpr int kPage = 10;  // entries in view
 
 ui::Window criteria_window() {
   ui::Window w;
@@ -50,7 +52,7 @@ ui::Window criteria_window() {
                                 {.heading = "Desde", .picture = "@s20", .width = 20},
                                 {.heading = "Hasta", .picture = "@s20", .width = 20},
                                 {.heading = "", .picture = "@s40", .width = 40}},
-                               static_cast<int>(classification_attributes().size()), "?Tab:1"));
+                               kPage, "?Tab:1"));
   w.add(platform::button(kIndicate, "Indicar Clasificacion", "?Tab:1"));
   w.add({.name = kContinue,
          .kind = ui::ControlKind::kButton,
@@ -90,22 +92,24 @@ class CriteriaWindow : public platform::WindowManager {
 
   platform::Level TakeFieldEvent(ui::Event& e) override {
     if (!ui::same_name(e.control, kList)) return WindowManager::TakeFieldEvent(e);
-    ui::ListData& list = window().at(kList).list;
+    const int total = static_cast<int>(suite::glo().QCL.size());
     switch (e.kind) {
       case ui::EventKind::kSelectRow:
-        highlight_ = e.row;
+        highlight_ = first_ + e.row;
         return platform::Level::kNotify;
       case ui::EventKind::kActivateRow:
         // A double click or Enter on a criterion edits it, as the button does.
-        highlight_ = e.row;
+        highlight_ = first_ + e.row;
         if (usable(kIndicate)) indicate();
         return platform::Level::kNotify;
       case ui::EventKind::kScroll:
-        // Every entry is in view; scrolling moves the highlight.
-        if (e.scroll == ui::ScrollKind::kTop) highlight_ = 0;
-        if (e.scroll == ui::ScrollKind::kBottom) highlight_ = static_cast<int>(list.rows.size()) - 1;
-        if (e.scroll == ui::ScrollKind::kLines) highlight_ += static_cast<int>(e.amount);
-        if (e.scroll == ui::ScrollKind::kPosition) highlight_ = static_cast<int>(e.amount);
+        // The view moves; the highlight stays on its entry while the entry is in view.
+        if (e.scroll == ui::ScrollKind::kTop) first_ = 0;
+        if (e.scroll == ui::ScrollKind::kBottom) first_ = total - kPage;
+        if (e.scroll == ui::ScrollKind::kLines) first_ += static_cast<int>(e.amount);
+        if (e.scroll == ui::ScrollKind::kPosition) first_ = static_cast<int>(e.amount);
+        first_ = std::max(0, std::min(first_, total - kPage));
+        highlight_ = std::max(first_, std::min(highlight_, first_ + kPage - 1));
         return platform::Level::kNotify;
       default:
         return platform::Level::kBenign;
@@ -162,28 +166,35 @@ class CriteriaWindow : public platform::WindowManager {
   void show_rows() {
     ui::ListData& data = window().at(kList).list;
     const auto& entries = suite::glo().QCL;
+    const int total = static_cast<int>(entries.size());
+    if (highlight_ >= total) highlight_ = total - 1;
+    if (highlight_ < 0 && total > 0) highlight_ = 0;
+    // The view holds the highlighted entry.
+    if (highlight_ < first_) first_ = highlight_;
+    if (highlight_ >= first_ + kPage) first_ = highlight_ - kPage + 1;
+    first_ = std::max(0, std::min(first_, total - kPage));
     const text::Picture priority = text::Picture::parse("@n3");
     const text::Picture short_text = text::Picture::parse("@s20");
     const text::Picture long_text = text::Picture::parse("@s40");
     data.rows.clear();
-    for (const auto& e : entries) {
+    for (int i = first_; i < total && i < first_ + kPage; ++i) {
+      const suite::QclEntry& e = entries[static_cast<size_t>(i)];
       data.rows.push_back({.cells = {{text::format(priority, static_cast<double>(e.CNS))},
                                      {text::format(short_text, e.CLASIFICA)},
                                      {text::format(short_text, e.DESDE)},
                                      {text::format(short_text, e.HASTA)},
                                      {text::format(long_text, e.CAMPO)}}});
     }
-    const int total = static_cast<int>(data.rows.size());
-    if (highlight_ >= total) highlight_ = total - 1;
-    if (highlight_ < 0 && total > 0) highlight_ = 0;
-    data.selected = highlight_;
-    data.first = 0;
+    data.selected = highlight_ < 0 ? -1 : highlight_ - first_;
+    data.first = first_;
     data.total = total;
-    data.more_above = data.more_below = false;
+    data.more_above = first_ > 0;
+    data.more_below = first_ + kPage < total;
   }
 
   int form_ = -1;
-  int highlight_ = 0;
+  int highlight_ = 0;  // among all entries
+  int first_ = 0;      // the first entry in view
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The classification criteria: the list of attributes with its priorities and limits, the
 // criterion form with each limit checked in its attribute's master table, and what the two
 // windows leave in the shared criteria list.
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -124,13 +125,21 @@ TEST_F(ClassificationTest, AnEmptyListReceivesEveryAttributeInOrderUnused) {
   EXPECT_EQ(d.window().title, "Seleccion de Campos de Clasificacion");
   EXPECT_EQ(headers("?List"), (V{"Prioridad", "Clasificacion", "Desde", "Hasta", ""}));
   const auto rows = d.rows("?List");
-  ASSERT_EQ(rows.size(), 17u);
+  ASSERT_EQ(rows.size(), 10u) << "ten in view";
+  EXPECT_EQ(d.control("?List").list.total, 17);
   EXPECT_EQ(rows[0], (V{"  0", "Relacion laboral", "", "", "EMP.REL_LABORAL"}));
-  EXPECT_EQ(column("?List", 1),
+  V names = column("?List", 1);
+  d.scroll("?List", ui::ScrollKind::kBottom);
+  for (const auto& n : column("?List", 1)) {
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+  }
+  EXPECT_EQ(names,
             (V{"Relacion laboral", "Relacion Sindical", "Area", "Departamento", "Centro Costo",
                "Oficio", "Ubicacion", "Grupo", "Subgrupo", "Nivel", "Sucursal", "Seccion",
                "ClaseEmpleado", "Division", "SubDivision", "Proyecto", "Caja de Compensacion"}));
   EXPECT_EQ(column("?List", 4).back(), "EMP.CDG_CCF");
+  d.scroll("?List", ui::ScrollKind::kTop);
+  EXPECT_EQ(column("?List", 1).front(), "Relacion laboral");
   EXPECT_EQ(d.control("?GLO:BORRACLA").text, "Borrar Seleccion Anteriror ?");
   EXPECT_EQ(d.control("?GLO:F_I:Prompt").text, "Fecha Programada :");
   EXPECT_EQ(d.control("?Calendar").text, "C");
@@ -363,16 +372,27 @@ TEST_F(ClassificationTest, AcceptedCriteriaAreListedByPriority) {
   start("WinCla");
   const std::vector<std::pair<int, const char*>> given = {{kGrupo, "2"}, {kArea, "1"}};
   for (const auto& [row, priority] : given) {
+    d.scroll("?List", ui::ScrollKind::kTop);
     d.select("?List", row);
     d.press("?Indicar");
     d.type("?QCL:CNS", priority);
     d.press("?OK");
   }
-  const V names = column("?List", 1);
+  V names;
+  for (const auto& e : suite::glo().QCL) names.push_back(e.CLASIFICA);
   ASSERT_EQ(names.size(), 17u);
   EXPECT_EQ(V(names.end() - 2, names.end()), (V{"Area", "Grupo"}));
   EXPECT_EQ(names.front(), "Relacion laboral") << "the unused keep their order";
-  EXPECT_EQ(d.control("?List").list.selected, 15) << "the highlight follows the criterion edited";
+  // The highlight follows the criterion edited, and the view shows it.
+  const ui::ListData& list = d.control("?List").list;
+  ASSERT_GE(list.selected, 0);
+  EXPECT_EQ(list.first + list.selected, 15);
+  EXPECT_EQ(platform::text::clip(d.rows("?List").at(static_cast<size_t>(list.selected)).at(1)), "Area");
+  // Enter on a row edits it, as the button does.
+  d.activate("?List", list.selected);
+  EXPECT_EQ(d.window().title, "Asignar Clasificacion");
+  EXPECT_EQ(platform::text::clip(d.control("?QCL:CLASIFICA").value), "Area");
+  d.press("?Cancel");
   d.close();
 }
 
