@@ -29,7 +29,7 @@ struct QclEntry {  // one classification criterion of GLO:QCL
   // Taken from the priority and the name when the criterion is accepted; the list is kept
   // in ascending order of ORDEN.
   long ORDEN = 0;
-  std::string NOMBRE;
+  std::string NOMBRE{};
   // Reference attributes: 1 when the attribute's codes are defined per company.
   unsigned char PORCOMPANIA = 0;
 };
