@@ -23,9 +23,10 @@ function field(control, ctx) {
   }
 }
 
-// A "..." button, which opens the lookup of the field before it.
+// A "..." button, which opens the lookup of the field before it, or a "C" button, which opens
+// the calendar on its date.
 function lookupButton(control) {
-  return control.kind === 'button' && control.text === '...';
+  return control.kind === 'button' && (control.text === '...' || control.text === 'C');
 }
 
 function group(control, ctx) {
