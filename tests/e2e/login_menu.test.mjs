@@ -71,8 +71,8 @@ test('the menu offers what the host calls, in its own words, and says what a use
     assert.deepEqual(await entries(page), [
       ['BrwFTE', 'Factores de Evaluación', ''],
       ['BrwHETV', 'Tablas de Valoración y Calificación', ''],
-      ['BrwHEV', 'Preparación de Evaluaciones', 'aún no disponible'],
-      ['BrwHEVE', 'Asignación de Empleados a Evaluar', 'aún no disponible'],
+      ['BrwHEV', 'Preparación de Evaluaciones', ''],
+      ['BrwHEVE', 'Asignación de Empleados a Evaluar', ''],
       ['SlcHEVE', 'Empleados a Evaluar', 'aún no disponible'],
       ['ValorizaHEVE', 'Valoración de Evaluaciones', 'aún no disponible'],
       ['BrwHEPA', 'Planes de Acción', 'aún no disponible'],
