@@ -56,9 +56,9 @@ constexpr MasterOf kMasters[] = {
 };
 
 // The attributes whose codes are kept in the reference data, under the attribute's name.
-constexpr const char* kReferences[] = {"Area",          "Depto",    "CCosto",     "Ubicacion",
-                                       "Grupo",         "Subgrupo", "Nivel",      "ClaseEmpleado",
-                                       "Division",      "SubDivision", "Proyecto"};
+constexpr const char* kReferences[] = {"Area",     "Depto",       "CCosto",  "Ubicacion",
+                                       "Grupo",    "Subgrupo",    "Nivel",   "ClaseEmpleado",
+                                       "Division", "SubDivision", "Proyecto"};
 
 bool is_reference(const std::string& name) {
   for (const char* r : kReferences) {
@@ -81,22 +81,37 @@ ui::Window criterion_window() {
   constexpr const char* kBox = "?Criterio";
   ui::Window w;
   w.add({.name = kBox, .kind = ui::ControlKind::kGroup});
-  w.add({.name = "?QCL:CLASIFICA:Prompt", .kind = ui::ControlKind::kPrompt,
-         .text = "Clasificacion :", .parent = kBox});
-  w.add({.name = "?QCL:CLASIFICA", .kind = ui::ControlKind::kString, .picture = "@s20",
-         .field = "QCL:CLASIFICA", .parent = kBox});
-  w.add({.name = "?QCL:CNS:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Prioridad",
+  w.add({.name = "?QCL:CLASIFICA:Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Clasificacion :",
          .parent = kBox});
-  w.add({.name = "?QCL:CNS", .kind = ui::ControlKind::kSpin, .picture = "@n3",
-         .field = "QCL:CNS", .parent = kBox, .low = -99, .high = 999});
-  w.add({.name = "?QCL:CAMPO", .kind = ui::ControlKind::kString, .picture = "@s40",
-         .field = "QCL:CAMPO", .parent = kBox});
+  w.add({.name = "?QCL:CLASIFICA",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s20",
+         .field = "QCL:CLASIFICA",
+         .parent = kBox});
+  w.add({.name = "?QCL:CNS:Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Prioridad",
+         .parent = kBox});
+  w.add({.name = "?QCL:CNS",
+         .kind = ui::ControlKind::kSpin,
+         .picture = "@n3",
+         .field = "QCL:CNS",
+         .parent = kBox,
+         .low = -99,
+         .high = 999});
+  w.add({.name = "?QCL:CAMPO",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s40",
+         .field = "QCL:CAMPO",
+         .parent = kBox});
   platform::add_entry(w, "Desde", "QCL:DESDE", "@s20", kBox);
   w.add(platform::button(kFromButton, "...", kBox));
   platform::add_entry(w, "Hasta", "QCL:HASTA", "@s20", kBox);
   w.add(platform::button(kToButton, "...", kBox));
-  w.add({.name = "?OK", .kind = ui::ControlKind::kButton, .text = "Aceptar",
-         .default_button = true});
+  w.add(
+      {.name = "?OK", .kind = ui::ControlKind::kButton, .text = "Aceptar", .default_button = true});
   w.add(platform::button("?Cancel", "Cancelar"));
   w.focus = "?QCL:CNS";
   return w;
@@ -172,9 +187,7 @@ class CriterionForm : public platform::WindowManager {
   bool per_company() const { return entry_.integer("PORCOMPANIA") == 1; }
 
   // The master table of a reference attribute, by the entry's per-company flag.
-  const db::Table& reference_table() const {
-    return suite::table(per_company() ? "DTX" : "DTS");
-  }
+  const db::Table& reference_table() const { return suite::table(per_company() ? "DTX" : "DTS"); }
 
   // The master's buffer holding `code` by its key; the key's name.
   std::string prime(const std::string& code) {
@@ -211,7 +224,8 @@ class CriterionForm : public platform::WindowManager {
   std::string taken() const {
     switch (master_->kind) {
       case Master::kCode:
-        return std::string(text::clip(db::buffer(suite::table(master_->table)).text(master_->column)));
+        return std::string(
+            text::clip(db::buffer(suite::table(master_->table)).text(master_->column)));
       case Master::kPayroll: {
         const db::Record& r = db::buffer(suite::table("NOM"));
         // Two codes of two characters each, as the limit holds them.

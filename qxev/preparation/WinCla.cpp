@@ -39,10 +39,9 @@ constexpr int kPage = 10;  // entries in view
 
 ui::Window criteria_window() {
   ui::Window w;
-  w.add({.name = kDelete,
-         .kind = ui::ControlKind::kCheck,
-         .text = "Borrar Seleccion Anteriror ?"});
-  w.add({.name = "?GLO:F_I:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Fecha Programada :"});
+  w.add({.name = kDelete, .kind = ui::ControlKind::kCheck, .text = "Borrar Seleccion Anteriror ?"});
+  w.add(
+      {.name = "?GLO:F_I:Prompt", .kind = ui::ControlKind::kPrompt, .text = "Fecha Programada :"});
   w.add({.name = kDate, .kind = ui::ControlKind::kEntry, .picture = kDatePicture});
   w.add(platform::button(kCalendar, "C"));
   platform::add_tab(w, "?Sheet", "?Tab:1", "Indicar Forma de Clasificacion");
@@ -155,8 +154,8 @@ class CriteriaWindow : public platform::WindowManager {
     bool any = false;
     for (const auto& e : suite::glo().QCL) any |= e.CNS > 0;
     if (!any) {
-      ui::message({"! atencion", "No Indico Clasificacion", ui::Icon::kInformation, ui::kOk,
-                   ui::kOk});
+      ui::message(
+          {"! atencion", "No Indico Clasificacion", ui::Icon::kInformation, ui::kOk, ui::kOk});
     }
     // The caller checks again for criteria: the window completes in every case.
     set_response(platform::kRequestCompleted);

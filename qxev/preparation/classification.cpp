@@ -39,10 +39,10 @@ db::Table make_criterion_table() {
   db::Table t;
   t.code = "QCL";
   t.description = "Criterios de clasificacion";
-  t.columns = {{"CNS", db::Type::Long, 0},       {"CLASIFICA", db::Type::Text, 60},
-               {"DESDE", db::Type::Text, 20},    {"HASTA", db::Type::Text, 20},
-               {"CAMPO", db::Type::Text, 40},    {"ORDEN", db::Type::Long, 0},
-               {"NOMBRE", db::Type::Text, 20},   {"PORCOMPANIA", db::Type::Byte, 0}};
+  t.columns = {{"CNS", db::Type::Long, 0},     {"CLASIFICA", db::Type::Text, 60},
+               {"DESDE", db::Type::Text, 20},  {"HASTA", db::Type::Text, 20},
+               {"CAMPO", db::Type::Text, 40},  {"ORDEN", db::Type::Long, 0},
+               {"NOMBRE", db::Type::Text, 20}, {"PORCOMPANIA", db::Type::Byte, 0}};
   return t;
 }
 
@@ -87,9 +87,9 @@ void fill_criteria() {
 
 void sort_criteria() {
   auto& list = suite::glo().QCL;
-  std::stable_sort(list.begin(), list.end(), [](const suite::QclEntry& a, const suite::QclEntry& b) {
-    return a.ORDEN < b.ORDEN;
-  });
+  std::stable_sort(
+      list.begin(), list.end(),
+      [](const suite::QclEntry& a, const suite::QclEntry& b) { return a.ORDEN < b.ORDEN; });
 }
 
 bool get_criterion(size_t index) {

@@ -32,9 +32,13 @@ constexpr const char* kSelect = "?SELECT";
 
 ui::Window competencies_window() {
   ui::Window w;
-  w.add({.name = "?OHA:OFICIO", .kind = ui::ControlKind::kString, .picture = "@s12",
+  w.add({.name = "?OHA:OFICIO",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s12",
          .field = "OFI:OFICIO"});
-  w.add({.name = "?OFI:DESCRIPCION", .kind = ui::ControlKind::kString, .picture = "@s150",
+  w.add({.name = "?OFI:DESCRIPCION",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s150",
          .field = "OFI:DESCRIPCION"});
   w.add(platform::list_control(
       kCompetencies,
@@ -82,10 +86,12 @@ class CompetencyWindow : public platform::WindowManager {
     competencies_ = &add_list(kCompetencies, suite::table("OHA"));
     competencies_->order({"OHALLAVE", "?Tab:1", "?OHA:HABILIDAD"})
         .range("OFICIO", [this] { return platform::Value(job_); })
-        .compute(1, [](const db::Record& row) {
-          return ui::Cell{.text = text::format(text::Picture::parse("@s100"),
-                                               competency_description(row.text("HABILIDAD")))};
-        })
+        .compute(
+            1,
+            [](const db::Record& row) {
+              return ui::Cell{.text = text::format(text::Picture::parse("@s100"),
+                                                   competency_description(row.text("HABILIDAD")))};
+            })
         .select_button(kSelect)
         .sortable_headers();
     if (!allowed_) {

@@ -33,7 +33,8 @@ void answer(const char* table, const char* code_column, const std::vector<const 
   Selectors& s = selectors();
   db::Record& r = db::buffer(suite::table(table));
   std::string line = std::string(table) + " " + std::to_string(platform::GlobalRequest());
-  for (const char* c : shown) line += std::string(" ") + c + "=" + std::string(platform::text::clip(r.text(c)));
+  for (const char* c : shown)
+    line += std::string(" ") + c + "=" + std::string(platform::text::clip(r.text(c)));
   line += " INDICE=" + suite::glo().INDICE;
   std::string choice;
   {
@@ -53,12 +54,29 @@ const std::vector<std::pair<const char*, void (*)()>> kStubs = {
     {suite::lookups::BrwOFI, [] { answer("OFI", "OFICIO", {"OFICIO"}); }},
     {suite::lookups::BrwRSI, [] { answer("RSI", "REL_SINDICAL", {"REL_SINDICAL"}); }},
     {suite::lookups::BrwCCF, [] { answer("CCF", "CDG_CCF", {"CDG_CCF"}); }},
-    {suite::lookups::BrwDTS, [] { answer("DTS", "CODIGO", {"TABLA", "CODIGO"}); }},
-    {suite::lookups::BrwDTX, [] { answer("DTX", "CODIGO", {"TABLA", "CODIGO", "COMPANIA"}); }},
+    {suite::lookups::SlcNOM,
+     [] {
+       answer("NOM", "CODNOM", {"TIPONOM", "CODNOM"});
+     }},
+    {suite::lookups::BrwDTS,
+     [] {
+       answer("DTS", "CODIGO", {"TABLA", "CODIGO"});
+     }},
+    {suite::lookups::BrwDTX,
+     [] {
+       answer("DTX", "CODIGO", {"TABLA", "CODIGO", "COMPANIA"});
+     }},
 };
 
 // The rows of the criteria list, by attribute, as an empty list receives them.
-enum Row { kRelacionLaboral = 0, kArea = 2, kDepartamento = 3, kOficio = 5, kGrupo = 7, kNivel = 9 };
+enum Row {
+  kRelacionLaboral = 0,
+  kArea = 2,
+  kDepartamento = 3,
+  kOficio = 5,
+  kGrupo = 7,
+  kNivel = 9
+};
 
 class ClassificationTest : public CatalogueTest {
  protected:
@@ -77,11 +95,13 @@ class ClassificationTest : public CatalogueTest {
       selectors().choice.clear();
     }
     exec("INSERT INTO OFI (OFICIO, DESCRIPCION) VALUES ('O1', 'Analista'), ('O2', 'Auxiliar')");
-    exec("INSERT INTO DTR (ATRIBUTO, CODIGO, PORCOMPANIA) VALUES ('Grupo', 'GRUPOS', 0), "
-         "('Nivel', 'NIVELES', 1)");
+    exec(
+        "INSERT INTO DTR (ATRIBUTO, CODIGO, PORCOMPANIA) VALUES ('Grupo', 'GRUPOS', 0), "
+        "('Nivel', 'NIVELES', 1)");
     exec("INSERT INTO DTS (TABLA, CODIGO, DESCRIPCION) VALUES ('Grupo', 'G1', 'Uno')");
-    exec("INSERT INTO DTX (TABLA, CODIGO, COMPANIA, DESCRIPCION) VALUES "
-         "('Nivel', 'N1', '01', 'Uno'), ('Nivel', 'N2', '02', 'Dos')");
+    exec(
+        "INSERT INTO DTX (TABLA, CODIGO, COMPANIA, DESCRIPCION) VALUES "
+        "('Nivel', 'N1', '01', 'Uno'), ('Nivel', 'N2', '02', 'Dos')");
   }
   void TearDown() override {
     auto& registry = suite::ProcedureRegistry::instance();
@@ -157,8 +177,13 @@ TEST_F(ClassificationTest, AnEmptyListReceivesEveryAttributeInOrderUnused) {
 }
 
 TEST_F(ClassificationTest, AListWithEntriesIsShownAsItIsAndTheDateIsTodayAgain) {
-  suite::glo().QCL = {{.CNS = 3, .CLASIFICA = "Oficio", .DESDE = "O1", .HASTA = "O2",
-                       .CAMPO = "EMP.OFICIO", .ORDEN = 3, .NOMBRE = "Oficio"}};
+  suite::glo().QCL = {{.CNS = 3,
+                       .CLASIFICA = "Oficio",
+                       .DESDE = "O1",
+                       .HASTA = "O2",
+                       .CAMPO = "EMP.OFICIO",
+                       .ORDEN = 3,
+                       .NOMBRE = "Oficio"}};
   suite::glo().F_I = 1000;
   start("WinCla");
   EXPECT_EQ(d.rows("?List"), (std::vector<V>{{"  3", "Oficio", "O1", "O2", "EMP.OFICIO"}}));
@@ -222,7 +247,8 @@ TEST_F(ClassificationTest, TheUpperLimitIsRaisedToTheLowerOneOnlyFromDesde) {
       {"?QCL:HASTA", "", "?QCL:DESDE", "X", "X", "X"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.first) + "=" + c.first_value + " " + c.second + "=" + c.second_value);
+    SCOPED_TRACE(std::string(c.first) + "=" + c.first_value + " " + c.second + "=" +
+                 c.second_value);
     suite::glo().QCL.clear();
     edit(kDepartamento);
     d.type(c.first, c.first_value);
@@ -338,8 +364,13 @@ TEST_F(ClassificationTest, ALimitNotInItsMasterOpensTheSelectorAndHoldsTheFormUn
 }
 
 TEST_F(ClassificationTest, CancellingTheFormLeavesTheEntryAsItWas) {
-  suite::glo().QCL = {{.CNS = 2, .CLASIFICA = "Departamento", .DESDE = "A", .HASTA = "B",
-                       .CAMPO = "EMP.DPTO", .ORDEN = 2, .NOMBRE = "Departamento"}};
+  suite::glo().QCL = {{.CNS = 2,
+                       .CLASIFICA = "Departamento",
+                       .DESDE = "A",
+                       .HASTA = "B",
+                       .CAMPO = "EMP.DPTO",
+                       .ORDEN = 2,
+                       .NOMBRE = "Departamento"}};
   for (const char* how : {"?Cancel", "close"}) {
     SCOPED_TRACE(how);
     start("WinCla");
@@ -352,8 +383,7 @@ TEST_F(ClassificationTest, CancellingTheFormLeavesTheEntryAsItWas) {
     } else {
       d.press(how);
     }
-    EXPECT_EQ(d.rows("?List").at(0),
-              (V{"  2", "Departamento", "A", "B", "EMP.DPTO"}));
+    EXPECT_EQ(d.rows("?List").at(0), (V{"  2", "Departamento", "A", "B", "EMP.DPTO"}));
     const suite::QclEntry& e = suite::glo().QCL.at(0);
     EXPECT_EQ(e.CNS, 2);
     EXPECT_EQ(e.DESDE, "A");
@@ -387,11 +417,52 @@ TEST_F(ClassificationTest, AcceptedCriteriaAreListedByPriority) {
   const ui::ListData& list = d.control("?List").list;
   ASSERT_GE(list.selected, 0);
   EXPECT_EQ(list.first + list.selected, 15);
-  EXPECT_EQ(platform::text::clip(d.rows("?List").at(static_cast<size_t>(list.selected)).at(1)), "Area");
+  EXPECT_EQ(platform::text::clip(d.rows("?List").at(static_cast<size_t>(list.selected)).at(1)),
+            "Area");
   // Enter on a row edits it, as the button does.
   d.activate("?List", list.selected);
   EXPECT_EQ(d.window().title, "Asignar Clasificacion");
   EXPECT_EQ(platform::text::clip(d.control("?QCL:CLASIFICA").value), "Area");
+  d.press("?Cancel");
+  d.close();
+}
+
+TEST_F(ClassificationTest, AUserWithoutRightsSeesTheCriterionButChangesNothing) {
+  access.all = {0, 0, 0, 0};
+  edit(kOficio);
+  for (const char* name :
+       {"?QCL:CNS", "?QCL:DESDE", "?QCL:HASTA", "?CallLookup", "?CallLookup:2"}) {
+    EXPECT_TRUE(d.control(name).read_only) << name;
+  }
+  d.press("?OK");
+  EXPECT_EQ(d.window().title, "Seleccion de Campos de Clasificacion");
+  const suite::QclEntry* e = entry("Oficio");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->CNS, 0);
+  EXPECT_TRUE(selector_log().empty());
+  d.close();
+}
+
+// A payroll limit holds its two codes of two characters each.
+TEST_F(ClassificationTest, APayrollLimitIsLookedUpByItsTwoCodes) {
+  exec(
+      "INSERT INTO NOM (TIPONOM, CODNOM, DESCRIPCION) VALUES ('01', '02', 'Quincenal'), "
+      "('7', '1', 'Semanal')");
+  suite::glo().QCL = {
+      {.CLASIFICA = "Nomina", .DESDE = "", .HASTA = "", .CAMPO = "EMP.NOMINA", .NOMBRE = "Nomina"}};
+  start("WinCla");
+  d.press("?Indicar");
+  d.type("?QCL:DESDE", "0102");
+  EXPECT_TRUE(selector_log().empty()) << "found by its two codes";
+  d.type("?QCL:HASTA", "0103");
+  EXPECT_EQ(selector_log(), V{"NOM 4 TIPONOM=01 CODNOM=03 INDICE="});
+  // The payroll chosen gives both codes, the first one kept to its two characters.
+  choose("1");
+  exec("DELETE FROM NOM WHERE TIPONOM = '01'");
+  d.type("?QCL:HASTA", "7 1");
+  EXPECT_EQ(value("?QCL:HASTA"), "7 1") << "found as typed";
+  d.type("?QCL:HASTA", "7 9");
+  EXPECT_EQ(value("?QCL:HASTA"), "7 1") << "chosen: TIPONOM 7 padded, then CODNOM";
   d.press("?Cancel");
   d.close();
 }

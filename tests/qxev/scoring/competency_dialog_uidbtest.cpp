@@ -63,13 +63,17 @@ TEST_F(CompetencyDialogTest, TheDialogAsksAfreshForDeletionAndKeepsTheFactorsAns
 class JobCompetenciesTest : public CompetencyDialogTest {
  protected:
   void SetUp() override {
-    exec("INSERT INTO OFI (OFICIO, DESCRIPCION) VALUES ('J1', 'Analista'), ('J2', 'Sin competencias')");
+    exec(
+        "INSERT INTO OFI (OFICIO, DESCRIPCION) VALUES ('J1', 'Analista'), ('J2', 'Sin "
+        "competencias')");
     exec("INSERT INTO HAB (HABILIDAD, DESCRIPCION) VALUES ('H1', 'Liderazgo')");
-    exec("INSERT INTO OHA (OFICIO, HABILIDAD, PESO) VALUES ('J1', 'H1', 60), ('J1', 'H2', 40), "
-         "('J2X', 'H1', 10)");
-    exec("INSERT INTO OHAV (OFICIO, HABILIDAD, CODPREGUNTA, FACTOR, PREGUNTA) VALUES "
-         "('J1', 'H1', 'Q2', 2, 'Motiva al equipo'), ('J1', 'H1', 'Q1', 1.5, 'Dirige'), "
-         "('J1', 'H2', 'Q9', 1, 'Negocia'), ('J2', 'H1', 'Q5', 1, 'De otro oficio')");
+    exec(
+        "INSERT INTO OHA (OFICIO, HABILIDAD, PESO) VALUES ('J1', 'H1', 60), ('J1', 'H2', 40), "
+        "('J2X', 'H1', 10)");
+    exec(
+        "INSERT INTO OHAV (OFICIO, HABILIDAD, CODPREGUNTA, FACTOR, PREGUNTA) VALUES "
+        "('J1', 'H1', 'Q2', 2, 'Motiva al equipo'), ('J1', 'H1', 'Q1', 1.5, 'Dirige'), "
+        "('J1', 'H2', 'Q9', 1, 'Negocia'), ('J2', 'H1', 'Q5', 1, 'De otro oficio')");
   }
   // The list on the job `job`, as the results form opens it; when it ends, the competency and
   // question it left are in `left` ("job/competency/question").
@@ -116,8 +120,8 @@ TEST_F(JobCompetenciesTest, TheJobsCompetenciesWithTheQuestionsOfTheHighlightedO
   // A competency without its own row shows no description.
   EXPECT_EQ(column("?BROWSE:1", 1), (V{"Liderazgo", ""}));
   EXPECT_EQ(column("?BROWSE:1", 2), (V{"     60.00", "     40.00"}));
-  EXPECT_EQ(d.rows("?LIST:2"), (std::vector<V>{{"Q1", "  1.50", "Dirige"},
-                                               {"Q2", "  2.00", "Motiva al equipo"}}));
+  EXPECT_EQ(d.rows("?LIST:2"),
+            (std::vector<V>{{"Q1", "  1.50", "Dirige"}, {"Q2", "  2.00", "Motiva al equipo"}}));
   d.select("?BROWSE:1", 1);
   EXPECT_EQ(questions(), V{"Q9"});
   d.select("?BROWSE:1", 0);
@@ -144,7 +148,7 @@ TEST_F(JobCompetenciesTest, WhatTheWindowReturnsByJobAndByHowItCloses) {
     const char* left;
   };
   const std::vector<Case> cases = {
-      {"J2", "", "?SELECT", platform::kRequestCompleted, "//"},  // no competencies
+      {"J2", "", "?SELECT", platform::kRequestCompleted, "//"},    // no competencies
       {"J1", "K0", "?SELECT", platform::kRequestCompleted, "//"},  // outside the user's jobs
       {"J1", "J0", "?SELECT", platform::kRequestCompleted, "J1/H1/Q1"},
       {"J1", "", "?CLOSE", platform::kRequestCancelled, "J1/H1/Q1"},
