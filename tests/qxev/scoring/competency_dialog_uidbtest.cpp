@@ -130,7 +130,11 @@ TEST_F(JobCompetenciesTest, TheJobsCompetenciesWithTheQuestionsOfTheHighlightedO
   d.type("?OHA:HABILIDAD", "H2");
   EXPECT_EQ(d.control("?BROWSE:1").list.selected, 1);
   EXPECT_EQ(questions(), V{"Q9"});
-  d.select("?BROWSE:1", 0);
+  // The competencies sort by their headers; the questions stay those of the highlighted one.
+  d.click_header("?BROWSE:1", 2);
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"H2", "H1"}));
+  d.select("?BROWSE:1", 1);
+  EXPECT_EQ(questions(), (V{"Q1", "Q2"}));
   d.choose_tab("?Tab:2");
   d.locate("?LIST:2", "Q2");
   EXPECT_EQ(d.control("?LIST:2").list.selected, 1);
