@@ -45,6 +45,7 @@ App::App(ServerConfig config, AppParts parts)
     : config_(std::move(config)),
       parts_(std::move(parts)),
       server_id_(new_token().text.substr(0, 32)),
+      waits_(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8)),
       // Logins wait on the password checks' semaphore, so a few more threads than checks let
       // logouts through while hashes are computed.
       workers_(std::clamp(config_.limits.password_checks, 1, 1024) + 2, config_.limits.queued_work),

@@ -1,6 +1,7 @@
 #include "host/web/waits.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "host/web/web_session.h"
 
@@ -54,7 +55,9 @@ void Workers::run() {
   }
 }
 
-SettleWaits::SettleWaits() : thread_([this] { run(); }) {}
+SettleWaits::SettleWaits(int answer_threads)
+    // Every wait may be answered at once; nothing is ever refused for want of room.
+    : answers_(answer_threads, std::numeric_limits<size_t>::max()), thread_([this] { run(); }) {}
 
 SettleWaits::~SettleWaits() { stop(); }
 
@@ -92,6 +95,7 @@ void SettleWaits::stop() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  answers_.stop();  // after the answers the thread handed over
 }
 
 void SettleWaits::run() {
@@ -120,7 +124,8 @@ void SettleWaits::run() {
     for (auto& i : check) {
       ui::Outcome o = i->session->channel().settle(std::chrono::milliseconds(0));
       if (o.state != ui::Outcome::State::kWorking || stopping || SteadyClock::now() >= i->deadline) {
-        i->finish(o);
+        auto outcome = std::make_shared<const ui::Outcome>(std::move(o));
+        if (!answers_.post([i, outcome] { i->finish(*outcome); })) i->finish(*outcome);
         done.push_back(i);
       }
     }

@@ -1,8 +1,10 @@
 #pragma once
 // What lets a request wait without holding one of the server's workers: a small pool of
 // threads for work that blocks (a password hash, the end of a session's threads), and one
-// thread that answers every request waiting for a session to settle (an event the procedure
-// works on, the page's poll) when its session's channel says so or when its time is up.
+// thread that watches every request waiting for a session to settle (an event the procedure
+// works on, the page's poll) and has it answered when its session's channel says so or when
+// its time is up. The answers (a session's windows as JSON) are made by a few threads of
+// their own: made on the watching thread, they queued behind each other under many users.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -44,10 +46,12 @@ class Workers {
 class SettleWaits {
  public:
   using Finish = std::function<void(const platform::ui::Outcome&)>;
-  SettleWaits();
+  SettleWaits() : SettleWaits(1) {}
   ~SettleWaits();  // answers every wait, then stops
 
-  // Calls `finish` once, on the waits' thread, with the session's outcome as soon as the
+  // `answer_threads` make the answers.
+  explicit SettleWaits(int answer_threads);
+  // Calls `finish` once, on one of the answering threads, with the session's outcome as soon as the
   // session settles (every thread waits for the user, or it halted or ended), or with its
   // working state at `deadline`.
   void add(std::shared_ptr<WebSession> session, std::chrono::steady_clock::time_point deadline,
@@ -70,6 +74,7 @@ class SettleWaits {
   std::condition_variable wake_;
   std::vector<std::shared_ptr<Item>> items_;
   bool stopping_ = false;
+  Workers answers_;  // before the thread, which posts to it
   std::thread thread_;
 };
 
