@@ -11,9 +11,12 @@
 #include "platform/db/table.h"
 #include "platform/session/request.h"
 #include "platform/text/text.h"
+#include "platform/ui/message_box.h"
 #include "qxev/frame/exports.h"
 #include "qxev/preparation/assignment_names.h"
+#include "qxev/preparation/generation.h"
 #include "qxev/preparation/preparation.h"
+#include "qxev/scoring/scoring.h"
 #include "suite/dictionary/dictionary.h"
 #include "suite/globals/globals.h"
 
@@ -228,6 +231,31 @@ void BrwHEVE() {
   w.on_accepted(kEvaluator, [&] {
     g.EVALUADOR = trimmed_code(w.window().at(kEvaluator).value);
     list.reset_to_top();
+  });
+
+  // The two bulk operations run once their dialog completed; cancelled, they say so and
+  // nothing is written.
+  const int classification = w.add_call(WinCla);
+  const int line_options = w.add_call(WinGenOHAV);
+  auto cancelled = [](const char* title) {
+    ui::message({title, "Proceso Cancelado ", ui::Icon::kQuestion, ui::kOk, ui::kOk});
+  };
+  w.on_pressed(kAssignEmployees, [&] {
+    if (w.Call(classification, platform::kNoRequest) == platform::kRequestCompleted) {
+      assign_employees();
+    } else {
+      // The next run starts again from the whole list of attributes.
+      g.QCL.clear();
+      cancelled(" Atencion No se Generan Empleados");
+    }
+    list.reset_to_top();
+  });
+  w.on_pressed(kGenerateLines, [&] {
+    if (w.Call(line_options, platform::kNoRequest) != platform::kRequestCompleted) {
+      cancelled(" Atencion No se Generan Competencias");
+      return;
+    }
+    generate_competencies();
   });
 
   w.on_opened([&] { w.remember_buttons(); });
