@@ -2,6 +2,9 @@
 // window opens with nothing chosen and its buttons hidden; the evaluation and evaluator are
 // chosen; an assignment is added in its form, where bad input is refused with a sentence.
 import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { answered, login, scenario, settled, shot } from './harness.mjs';
 
@@ -130,4 +133,105 @@ test('the assignment window and form by keyboard, with bad input', () =>
     assert.equal(await title(page), FORM);
     await page.keyboard.press('Escape');
     await waitTitle(page, WINDOW);
+  }));
+
+// A semicolon-separated export read back: its rows as arrays of fields, the header first.
+function csv(text) {
+  const out = [];
+  let row = [], cell = '', quoted = false;
+  for (let i = text.charCodeAt(0) === 0xfeff ? 1 : 0; i < text.length; i++) {
+    const ch = text[i];
+    if (quoted) {
+      if (ch === '"' && text[i + 1] === '"') { cell += '"'; i++; } else if (ch === '"') quoted = false; else cell += ch;
+    } else if (ch === '"') quoted = true;
+    else if (ch === ';') { row.push(cell); cell = ''; }
+    else if (ch === '\n' || ch === '\r') {
+      if (ch === '\r' && text[i + 1] === '\n') i++;
+      row.push(cell); out.push(row); row = []; cell = '';
+    } else cell += ch;
+  }
+  if (cell || row.length) { row.push(cell); out.push(row); }
+  return out;
+}
+
+test('the employees of one area assigned by classification, then their result lines generated', () =>
+  scenario('serve', async ({ server, page }) => {
+    // The demo company at a size where the generation takes long enough to watch.
+    server.qxev(['demo', '--employees', '50000', '--evaluation']);
+    const exports = mkdtempSync(join(tmpdir(), 'qxev-e2e-export-'));
+    const table = (code) => {
+      const path = join(exports, `${code}.csv`);
+      server.qxev(['export', code, '--out', path]);
+      return csv(readFileSync(path, 'utf8'));
+    };
+    await login(page, server);
+    await page.click('#menu button.item[data-name="BrwHEVE"]');
+    await waitTitle(page, WINDOW);
+    await settled(page);
+    await page.focus(field('?GLO:EVALUADOR'));
+    await typeAndTab(page, '000002');
+    await page.focus(field('?GLO:EVALUACION'));
+    await typeAndTab(page, 'EV2026');
+    assert.notEqual((await page.textContent(field('?LOC:DSCEVALUADOR'))).trim(), '');
+
+    // The operations area, with the previous selection deleted.
+    await page.click(field('?GenEmpleados'));
+    await waitTitle(page, 'Seleccion de Campos de Clasificacion');
+    await settled(page);
+    const names = await page.$$eval('[data-list="?List"] tbody tr:not(.filler)', (trs) =>
+      trs.map((tr) => tr.querySelectorAll('td')[1].textContent.trim()));
+    await page.click(`[data-list="?List"] tbody tr:nth-child(${names.indexOf('Area') + 1})`);
+    await settled(page);
+    await page.click(field('?Indicar'));
+    await settled(page);
+    await page.fill(field('?QCL:CNS'), '1');
+    await page.press(field('?QCL:CNS'), 'Tab');
+    await answered(page);
+    await page.focus(field('?QCL:DESDE'));
+    await typeAndTab(page, 'OPE');
+    await page.focus(field('?QCL:HASTA'));
+    await page.keyboard.press('Control+a');
+    await typeAndTab(page, 'OPE');
+    await shot(page, 'assignment-criterion');
+    await page.click(field('?OK'));
+    await waitTitle(page, 'Seleccion de Campos de Clasificacion');
+    await settled(page);
+    await page.check(field('?GLO:BORRACLA'));
+    await answered(page);
+    await shot(page, 'assignment-classification');
+    await page.click(field('?Continuar'));
+    await waitTitle(page, WINDOW);
+    await settled(page);
+    await shot(page, 'assignment-assigned');
+
+    const heve = table('HEVE').slice(1).filter((r) => r.length > 14);
+    const area = heve.map((r) => r[1]).sort();
+    assert.ok(area.length > 1000, `${area.length} employees assigned`);
+    assert.ok(heve.every((r) => r[0] === 'EV2026' && r[2] === '000002' && r[13] === 'OPE' && r[12] === ''));
+    assert.deepEqual((await rows(page, '?BROWSE:1')).map((r) => r[0]), area.slice(0, 7),
+                     'the list shows the evaluator\'s new employees from the first');
+
+    // Their result lines, after deleting the evaluation's previous ones: the progress shows.
+    await page.click('[data-list="?BROWSE:1"] tbody tr:nth-child(1)');
+    await settled(page);
+    await page.click(field('?GenCompetencias'));
+    await waitTitle(page, 'Generacion Global de Competencias');
+    await settled(page);
+    await page.check(field('?GLO:BORRACLA'));
+    await answered(page);
+    await page.click(field('?BUTTON3'));
+    await page.waitForSelector('.working.shown .meter[aria-valuenow]', { timeout: 20000 });
+    const text = (await page.textContent('.working.shown .dialog.progress')).trim();
+    await shot(page, 'assignment-lines-progress');
+    await page.waitForSelector('.working', { state: 'detached', timeout: 60000 });
+    await waitTitle(page, WINDOW);
+    await settled(page);
+    assert.ok(text.length > 0, text);
+
+    const questions = new Map();
+    for (const r of table('OHAV').slice(1)) if (r.length > 1) questions.set(r[0], (questions.get(r[0]) ?? 0) + 1);
+    const expected = heve.reduce((n, r) => n + (questions.get(r[14]) ?? 0), 0);
+    const lines = table('HEVM').slice(1).filter((r) => r.length > 3);
+    assert.equal(lines.length, expected);
+    assert.deepEqual([...new Set(lines.map((r) => r[1]))].sort(), area.filter((e) => questions.has(heve.find((r) => r[1] === e)[14])));
   }));
