@@ -34,7 +34,11 @@ const std::string& decoy_hash() {
   return hash;
 }
 
-void check_width(const std::string& what, const std::string& value, int width) {
+// A user's fields are one line each, of at most `width` characters.
+void check_field(const std::string& what, const std::string& value, int width) {
+  if (const platform::text::BadCharacter bad = platform::text::refused_character(value, false))
+    throw std::invalid_argument(what + " no puede contener " +
+                                platform::text::character_name(bad.code));
   if (platform::text::length(value) > width)
     throw std::invalid_argument(what + " admite hasta " + std::to_string(width) +
                                 " caracteres: " + value);
@@ -85,11 +89,11 @@ bool add_user(const User& user) {
   std::string group = user_code(user.group);
   std::string name(platform::text::clip(user.name));
   if (code.empty()) throw std::invalid_argument("el código de usuario no puede estar en blanco");
-  check_width("El código de usuario", code, 20);
-  check_width("El grupo", group, 4);
-  check_width("El nombre", name, 60);
+  check_field("El código de usuario", code, 20);
+  check_field("El grupo", group, 4);
+  check_field("El nombre", name, 60);
   std::string company = user_code(user.company);
-  check_width("La compañía", company, 20);
+  check_field("La compañía", company, 20);
   auto& db = detail::session_database();
   // The insert and nothing else decides whether the code is free, so two administrators
   // adding the same user at once cannot both succeed.

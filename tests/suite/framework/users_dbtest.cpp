@@ -39,6 +39,15 @@ TEST_F(UsersTest, InvalidUsersAreRefused) {
   EXPECT_THROW(suite::add_user({"  ", "", "", false, true, ""}), std::invalid_argument);
   EXPECT_THROW(suite::add_user({std::string(21, 'X'), "", "", false, true, ""}), std::invalid_argument);
   EXPECT_THROW(suite::add_user({"ANA", "", "GRUPO", false, true, ""}), std::invalid_argument);
+  // A code or name of one line: one with a line break could never be typed at the login.
+  EXPECT_THROW(suite::add_user({"AN\nA", "", "", false, true, ""}), std::invalid_argument);
+  EXPECT_THROW(suite::add_user({"ANA", "Ana\x01", "", false, true, ""}), std::invalid_argument);
+  try {
+    suite::add_user({"AN\rA", "", "", false, true, ""});
+    ADD_FAILURE() << "a line break in a user code was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "El código de usuario no puede contener un salto de línea (código 13)");
+  }
   EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM USR"), 0);
 }
 
