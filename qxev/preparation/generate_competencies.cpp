@@ -4,20 +4,22 @@
 // delete-previous-selection the evaluation's lines are deleted first; without it an employee
 // who has lines already is left alone.
 //
-// One transaction, a few set-based statements. The employees and the number of questions of
-// each job are read once, so that the work is cut in slices of about kSliceRows lines and the
-// progress counts employees. Each slice is one INSERT ... SELECT that numbers its own lines:
-// the line codes are a block of time-stamp numbers taken from the process's generator, which
-// never hands a number out twice, so the lines of one statement never meet each other. A code
-// that another process wrote meanwhile is the one refusal the generation ignores; the lines it
-// kept out are inserted again with fresh codes. Any other refusal halts the session and rolls
-// the whole generation back.
+// One transaction, a few set-based statements. The questions are numbered once, per job and
+// across the factors, into temporary tables; the employees are read once, so that the work is
+// cut in slices of about kSliceRows lines and the progress counts employees. A slice's
+// employees go into a temporary table with the first time-stamp number of each (a block taken
+// from the process's generator, which never hands a number out twice), and two INSERT ...
+// SELECT statements write their competency and factor lines, each line's code being its
+// employee's first number plus the line's place. A code that another process wrote meanwhile
+// is the one refusal the generation ignores; the lines it kept out are inserted again with
+// fresh codes. Any other refusal halts the session and rolls the whole generation back.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/rejected.h"
+#include "platform/db/row_sink.h"
 #include "platform/db/stamp.h"
 #include "platform/db/statement.h"
 #include "platform/session/session.h"
@@ -25,95 +27,112 @@
 #include "platform/ui/channel.h"
 #include "qxev/preparation/generation.h"
 #include "qxev/preparation/generation_support.h"
+#include "suite/dictionary/dictionary.h"
 #include "suite/globals/globals.h"
 
 namespace qxev {
 
 namespace {
 
+using platform::db::Column;
+using platform::db::Type;
+
 constexpr const char* kLinesTitle = " Atencion No se Generan Competencias";
 constexpr const char* kLinesProgress = "Asignacion Global de Competencias";
 constexpr long long kSliceRows = 50000;
-// Bounds the codes a retry lists one by one.
-constexpr size_t kSliceEmployees = 5000;
 
 struct Employee {
   std::string code, job;
   bool has_lines = false;
 };
 
-// A run of employees in code order, from `first` to `last` inclusive.
-struct Slice {
-  size_t first = 0, last = 0;
-  long long lines = 0;       // lines its employees get
-  bool has_skipped = false;  // some employee of the run keeps the lines it has
+// The work tables: the questions of every job numbered from 0 within the job (QXGENQ), the
+// factor questions numbered from 0 in question-code order (QXGENF), and the employees of one
+// slice with the day and hundredth of their first line's code and their number of competency
+// questions (QXGENE).
+struct WorkTables {
+  Column r{"R", Type::Long}, dia{"DIA", Type::Long}, cent{"CENT", Type::Long}, nq{"NQ", Type::Long};
+  platform::db::TempTable questions, factors, employees;
+
+  WorkTables() {
+    const auto& ohav = suite::table("OHAV");
+    const auto& fteg = suite::table("FTEG");
+    const auto& fte = suite::table("FTE");
+    const auto& heve = suite::table("HEVE");
+    questions = {"QXGENQ",
+                 {&ohav.column("OFICIO"), &r, &ohav.column("HABILIDAD"),
+                  &ohav.column("CODPREGUNTA"), &ohav.column("PREGUNTA"),
+                  &ohav.column("PESOPARCIAL"), &ohav.column("PONDERADOR"), &ohav.column("FACTOR")},
+                 2};
+    factors = {"QXGENF",
+               {&r, &fteg.column("CNSFTE"), &fteg.column("CNSFTEG"), &fteg.column("PESO"),
+                &fte.column("PONDERADOR")},
+               1};
+    employees = {"QXGENE", {&heve.column("EMPLEADO"), &heve.column("OFICIO"), &dia, &cent, &nq}, 1};
+  }
 };
 
-// The lines of the employees of a slice, numbered from the value of the first two "?" on.
-// The employees are a range of codes (`skip_present`: less those who have lines), or, for the
-// retry after codes another process took, `listed` codes given one by one, and then only the
-// lines that are not there yet.
-std::string insert_text(bool factors, bool skip_present, size_t listed) {
-  std::string employees = "E.CNSHEV = ? AND ";
-  if (listed > 0) {
-    employees += "E.EMPLEADO IN (?";
-    for (size_t i = 1; i < listed; ++i) employees += ", ?";
-    employees += ")";
-  } else {
-    employees += "E.EMPLEADO >= ? AND E.EMPLEADO <= ?";
-    if (skip_present)
-      employees +=
-          " AND NOT EXISTS (SELECT 1 FROM HEVM P WHERE P.CNSHEV = E.CNSHEV AND P.EMPLEADO = "
-          "E.EMPLEADO)";
+void create(platform::db::Database& db, const platform::db::TempTable& t) {
+  try {
+    db.dialect().create_temp_table(db.sql(), t);
+  } catch (const soci::soci_error& e) {
+    platform::db::halt_rejected(platform::db::refusal_error_text(e),
+                                "CREATE TEMPORARY TABLE " + t.name,
+                                platform::db::refusal_source_text(db, e));
   }
-  std::string lines =
-      "SELECT E.CNSHEV, E.EMPLEADO, 'C' AS K, E.OFICIO, V.HABILIDAD, V.CODPREGUNTA, "
-      "V.PREGUNTA, '' AS CNSFTE, '' AS CNSFTEG, V.PESOPARCIAL, V.PONDERADOR, V.FACTOR, "
-      "V.HABILIDAD AS O1, V.CODPREGUNTA AS O2 FROM HEVE E JOIN OHAV V ON V.OFICIO = E.OFICIO "
-      "WHERE " +
-      employees;
-  if (factors)
-    lines +=
-        " UNION ALL SELECT E.CNSHEV, E.EMPLEADO, 'F', E.OFICIO, '', '', '', G.CNSFTE, "
-        "G.CNSFTEG, G.PESO, COALESCE(F.PONDERADOR, 0), 0, G.CNSFTEG, G.CNSFTE FROM HEVE E "
-        "CROSS JOIN FTEG G LEFT JOIN FTE F ON F.CNSFTE = G.CNSFTE WHERE " +
-        employees;
-  std::string where = "1 = 1";
-  if (listed > 0)
-    where =
-        "NOT EXISTS (SELECT 1 FROM HEVM M WHERE M.CNSHEV = L.CNSHEV AND M.EMPLEADO = L.EMPLEADO "
-        "AND M.INDEVALUACION = L.K AND M.OFICIO = L.OFICIO AND M.HABILIDAD = L.HABILIDAD AND "
-        "M.CODPREGUNTA = L.CODPREGUNTA AND M.CNSFTE = L.CNSFTE AND M.CNSFTEG = L.CNSFTEG)";
-  return "INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION, OFICIO, HABILIDAD, "
-         "CODPREGUNTA, PREGUNTA, CNSFTE, CNSFTEG, PESOPARCIAL, PONDERADOR, FACTOR) SELECT "
-         "L.CNSHEV, L.EMPLEADO, CAST((? + L.RN) / " +
-         std::to_string(platform::db::kStampsPerDay) + " AS TEXT) || CAST((? + L.RN) % " +
-         std::to_string(platform::db::kStampsPerDay) +
-         " AS TEXT), L.K, L.OFICIO, L.HABILIDAD, L.CODPREGUNTA, L.PREGUNTA, L.CNSFTE, "
-         "L.CNSFTEG, L.PESOPARCIAL, L.PONDERADOR, L.FACTOR FROM (SELECT Q.*, ROW_NUMBER() OVER "
-         "(ORDER BY Q.EMPLEADO, Q.K, Q.O1, Q.O2) - 1 AS RN FROM (" +
-         lines + ") Q) L WHERE " + where + " ON CONFLICT DO NOTHING";
 }
 
-long insert_slice(platform::db::Database& db, const std::string& evaluation,
-                  const std::vector<Employee>& employees, const Slice& s, bool factors,
-                  bool retry) {
-  std::vector<const std::string*> listed;
-  if (retry)
-    for (size_t i = s.first; i <= s.last; ++i)
-      if (!employees[i].has_lines) listed.push_back(&employees[i].code);
-  platform::db::Query q(db, insert_text(factors, s.has_skipped, listed.size()));
-  const long long base = platform::db::reserve_stamps(s.lines);
-  q.bind(base).bind(base);
-  for (int branch = 0; branch < (factors ? 2 : 1); ++branch) {
-    q.bind(evaluation);
-    if (retry) {
-      for (const std::string* code : listed) q.bind(*code);
-    } else {
-      q.bind(employees[s.first].code).bind(employees[s.last].code);
-    }
-  }
-  return platform::db::execute_or_halt(q);
+void run(platform::db::Database& db, const std::string& text,
+         const std::vector<std::string>& values = {}) {
+  platform::db::Query q(db, text);
+  for (const auto& v : values) q.bind(v);
+  platform::db::execute_or_halt(q);
+}
+
+long count(platform::db::Database& db, const std::string& text) {
+  long n = 0;
+  platform::db::Query q(db, text);
+  platform::db::each_or_halt(q, [&](const soci::row& r) {
+    n = static_cast<long>(platform::db::row_number(r, 0));
+    return false;
+  });
+  return n;
+}
+
+// The line's code: its employee's first number plus `place`, as day and hundredth digits.
+std::string code_of(const std::string& place) {
+  const std::string per_day = std::to_string(platform::db::kStampsPerDay);
+  const std::string h = "(G.CENT + " + place + ")";
+  return "CAST(G.DIA + " + h + " / " + per_day + " AS TEXT) || CAST(" + h + " % " + per_day +
+         " AS TEXT)";
+}
+
+// The competency lines of the slice's employees; `only_missing`: those not there yet.
+std::string competency_text(bool only_missing) {
+  return "INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION, OFICIO, HABILIDAD, "
+         "CODPREGUNTA, PREGUNTA, PESOPARCIAL, PONDERADOR, FACTOR) SELECT ?, G.EMPLEADO, " +
+         code_of("V.R") +
+         ", 'C', G.OFICIO, V.HABILIDAD, V.CODPREGUNTA, V.PREGUNTA, V.PESOPARCIAL, V.PONDERADOR, "
+         "V.FACTOR FROM QXGENE G JOIN QXGENQ V ON V.OFICIO = G.OFICIO WHERE " +
+         (only_missing ? "NOT EXISTS (SELECT 1 FROM HEVM M WHERE M.CNSHEV = ? AND M.EMPLEADO = "
+                         "G.EMPLEADO AND M.INDEVALUACION = 'C' AND M.OFICIO = G.OFICIO AND "
+                         "M.HABILIDAD = V.HABILIDAD AND M.CODPREGUNTA = V.CODPREGUNTA)"
+                       : "1 = 1") +
+         " ON CONFLICT DO NOTHING";
+}
+
+// The factor lines, after the employee's competency lines.
+std::string factor_text(bool only_missing) {
+  return "INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION, OFICIO, CNSFTE, CNSFTEG, "
+         "PESOPARCIAL, PONDERADOR) SELECT ?, G.EMPLEADO, " +
+         code_of("G.NQ + F.R") +
+         ", 'F', G.OFICIO, F.CNSFTE, F.CNSFTEG, F.PESO, F.PONDERADOR FROM QXGENE G CROSS JOIN "
+         "QXGENF F WHERE " +
+         (only_missing ? "NOT EXISTS (SELECT 1 FROM HEVM M WHERE M.CNSHEV = ? AND M.EMPLEADO = "
+                         "G.EMPLEADO AND M.INDEVALUACION = 'F' AND M.CNSFTE = F.CNSFTE AND "
+                         "M.CNSFTEG = F.CNSFTEG)"
+                       : "1 = 1") +
+         " ON CONFLICT DO NOTHING";
 }
 
 std::vector<Employee> read_employees(platform::db::Database& db, const std::string& evaluation,
@@ -136,71 +155,129 @@ std::vector<Employee> read_employees(platform::db::Database& db, const std::stri
   return out;
 }
 
-std::unordered_map<std::string, long long> questions_per_job(platform::db::Database& db) {
-  std::unordered_map<std::string, long long> out;
-  platform::db::Query q(db, "SELECT OFICIO, COUNT(*) FROM OHAV GROUP BY OFICIO");
-  platform::db::each_or_halt(q, [&](const soci::row& r) {
-    out[platform::db::row_text(r, 0)] = static_cast<long long>(platform::db::row_number(r, 1));
-    return true;
-  });
-  return out;
-}
+class Generation {
+ public:
+  Generation(platform::db::Database& db, std::string evaluation, bool factors)
+      : db_(db), evaluation_(std::move(evaluation)), factors_(factors) {}
 
-long long factor_questions(platform::db::Database& db) {
-  long long n = 0;
-  platform::db::Query q(db, "SELECT COUNT(*) FROM FTEG");
-  platform::db::each_or_halt(q, [&](const soci::row& r) {
-    n = static_cast<long long>(platform::db::row_number(r, 0));
-    return false;
-  });
-  return n;
-}
+  void prepare() {
+    create(db_, work_.questions);
+    run(db_,
+        "INSERT INTO QXGENQ (OFICIO, R, HABILIDAD, CODPREGUNTA, PREGUNTA, PESOPARCIAL, "
+        "PONDERADOR, FACTOR) SELECT OFICIO, ROW_NUMBER() OVER (PARTITION BY OFICIO ORDER BY "
+        "HABILIDAD, CODPREGUNTA) - 1, HABILIDAD, CODPREGUNTA, PREGUNTA, PESOPARCIAL, "
+        "PONDERADOR, FACTOR FROM OHAV");
+    platform::db::Query q(db_, "SELECT OFICIO, COUNT(*) FROM QXGENQ GROUP BY OFICIO");
+    platform::db::each_or_halt(q, [&](const soci::row& r) {
+      per_job_[platform::db::row_text(r, 0)] = static_cast<long>(platform::db::row_number(r, 1));
+      return true;
+    });
+    if (factors_) {
+      create(db_, work_.factors);
+      run(db_,
+          "INSERT INTO QXGENF (R, CNSFTE, CNSFTEG, PESO, PONDERADOR) SELECT ROW_NUMBER() OVER "
+          "(ORDER BY G.CNSFTEG, G.CNSFTE) - 1, G.CNSFTE, G.CNSFTEG, G.PESO, "
+          "COALESCE(F.PONDERADOR, 0) FROM FTEG G LEFT JOIN FTE F ON F.CNSFTE = G.CNSFTE");
+      per_employee_factors_ = count(db_, "SELECT COUNT(*) FROM QXGENF");
+    }
+    create(db_, work_.employees);
+  }
+
+  long questions_of(const std::string& job) const {
+    auto it = per_job_.find(job);
+    return it == per_job_.end() ? 0 : it->second;
+  }
+  long lines_of(const std::string& job) const { return questions_of(job) + per_employee_factors_; }
+
+  // Writes the lines of `slice` (employees without lines), `lines` in all.
+  void write(const std::vector<const Employee*>& slice, long lines) {
+    long competency = 0;
+    for (const Employee* e : slice) competency += questions_of(e->job);
+    const long factor = per_employee_factors_ * static_cast<long>(slice.size());
+    load(slice, lines);
+    long done_c = insert(competency_text(false), false);
+    long done_f = factors_ ? insert(factor_text(false), false) : 0;
+    // Fewer lines than counted: another process holds some of the codes. The lines it kept
+    // out go in again with new ones, until a round adds nothing more.
+    while (done_c < competency || done_f < factor) {
+      load(slice, lines);
+      const long more_c = done_c < competency ? insert(competency_text(true), true) : 0;
+      const long more_f = done_f < factor ? insert(factor_text(true), true) : 0;
+      if (more_c == 0 && more_f == 0) break;
+      done_c += more_c;
+      done_f += more_f;
+    }
+  }
+
+  void finish() {
+    run(db_, "DROP TABLE QXGENE");
+    run(db_, "DROP TABLE QXGENQ");
+    if (factors_) run(db_, "DROP TABLE QXGENF");
+  }
+
+ private:
+  // The slice's employees, each with the first number of its lines, from a block as large as
+  // the slice's lines.
+  void load(const std::vector<const Employee*>& slice, long lines) {
+    run(db_, "DELETE FROM QXGENE");
+    long long t = platform::db::reserve_stamps(lines);
+    try {
+      auto sink = db_.dialect().row_loader(db_.sql(), work_.employees);
+      for (const Employee* e : slice) {
+        sink->text(e->code);
+        sink->text(e->job);
+        sink->number(static_cast<double>(t / platform::db::kStampsPerDay));
+        sink->number(static_cast<double>(t % platform::db::kStampsPerDay));
+        sink->number(static_cast<double>(questions_of(e->job)));
+        sink->end_row();
+        t += lines_of(e->job);
+      }
+      sink->finish();
+    } catch (const soci::soci_error& e) {
+      platform::db::halt_rejected(platform::db::refusal_error_text(e), "COPY QXGENE",
+                                  platform::db::refusal_source_text(db_, e));
+    }
+  }
+
+  long insert(const std::string& text, bool only_missing) {
+    platform::db::Query q(db_, text);
+    q.bind(evaluation_);
+    if (only_missing) q.bind(evaluation_);
+    return platform::db::execute_or_halt(q);
+  }
+
+  platform::db::Database& db_;
+  std::string evaluation_;
+  bool factors_;
+  WorkTables work_;
+  std::unordered_map<std::string, long> per_job_;
+  long per_employee_factors_ = 0;
+};
 
 void generate(platform::db::Database& db, const std::string& evaluation, bool delete_previous,
               bool factors) {
   platform::ui::progress(0, kLinesProgress);
-  if (delete_previous) {
-    platform::db::Query del(db, "DELETE FROM HEVM WHERE CNSHEV = ?");
-    del.bind(evaluation);
-    platform::db::execute_or_halt(del);
-  }
+  if (delete_previous) run(db, "DELETE FROM HEVM WHERE CNSHEV = ?", {evaluation});
   const std::vector<Employee> employees = read_employees(db, evaluation, !delete_previous);
-  const auto per_job = questions_per_job(db);
-  const long long per_employee_factors = factors ? factor_questions(db) : 0;
+  Generation g(db, evaluation, factors);
+  g.prepare();
   const long total = static_cast<long>(employees.size());
-
-  Slice s;
-  bool open = false;
-  auto flush = [&](size_t done) {
-    if (open && s.lines > 0) {
-      long inserted = insert_slice(db, evaluation, employees, s, factors, false);
-      // Fewer lines than counted: another process holds some of the codes. The lines it kept
-      // out go in again with new ones, until a round adds nothing more.
-      while (inserted < s.lines) {
-        const long more = insert_slice(db, evaluation, employees, s, factors, true);
-        if (more == 0) break;
-        inserted += more;
-      }
-    }
-    open = false;
-    generation::progress(kLinesProgress, static_cast<long>(done), total);
-  };
+  std::vector<const Employee*> slice;
+  long lines = 0;
   for (size_t i = 0; i < employees.size(); ++i) {
     const Employee& e = employees[i];
-    if (!open) {
-      s = Slice{i, i, 0, false};
-      open = true;
+    if (!e.has_lines && g.lines_of(e.job) > 0) {
+      slice.push_back(&e);
+      lines += g.lines_of(e.job);
     }
-    s.last = i;
-    if (e.has_lines) {
-      s.has_skipped = true;
-    } else {
-      auto it = per_job.find(e.job);
-      s.lines += (it == per_job.end() ? 0 : it->second) + per_employee_factors;
+    if (lines >= kSliceRows || i + 1 == employees.size()) {
+      if (!slice.empty()) g.write(slice, lines);
+      slice.clear();
+      lines = 0;
+      generation::progress(kLinesProgress, static_cast<long>(i + 1), total);
     }
-    if (s.lines >= kSliceRows || s.last - s.first + 1 >= kSliceEmployees) flush(i + 1);
   }
-  if (open) flush(employees.size());
+  g.finish();
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ void progress(const std::string& what, long done, long total) {
 
 bool evaluation_exists(platform::db::Database& db, const std::string& evaluation) {
   bool found = false;
-  platform::db::Query q(db, "SELECT 1 FROM HEV WHERE CNSHEV = ?");
+  // Read for update: two generations of one evaluation take their turns (SQLite's write
+  // transactions do so anyway), so that the second one sees what the first one wrote.
+  platform::db::Query q(db, "SELECT 1 FROM HEV WHERE CNSHEV = ?" + db.dialect().for_update());
   q.bind(evaluation);
   platform::db::each_or_halt(q, [&](const soci::row&) {
     found = true;

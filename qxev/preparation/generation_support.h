@@ -14,7 +14,8 @@ void notice(const std::string& caption, const std::string& text, platform::ui::I
 // "`what`: `done` de `total` empleados", with the share done.
 void progress(const std::string& what, long done, long total);
 
-// Whether the evaluation's header exists.
+// Whether the evaluation's header exists; inside the caller's transaction it stays locked
+// until the transaction ends.
 bool evaluation_exists(platform::db::Database& db, const std::string& evaluation);
 
 }  // namespace qxev::generation
