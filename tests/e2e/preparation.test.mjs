@@ -5,7 +5,7 @@
 // template picked in the template list.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { login, scenario, settled, shot } from './harness.mjs';
+import { answered, login, scenario, settled, shot } from './harness.mjs';
 
 const top = 'article.window:last-of-type';
 const rows = (page, list) => page.$$eval(`${top} [data-list="${list}"] tbody tr:not(.filler)`, (trs) =>
@@ -27,8 +27,10 @@ const closed = (page, t) => page.waitForSelector(`article.window h2:text-is("${t
 // returns its code.
 async function pick(page, selector) {
   await waitTitle(page, selector);
+  await answered(page);
   await page.click(`${top} [data-list="?BROWSE:1"] tbody tr:nth-child(2)`);
-  await settled(page);
+  // The row is highlighted once the server has answered the click, not when it is sent.
+  await answered(page);
   const code = (await page.$eval(`${top} [data-list="?BROWSE:1"] tbody tr.selected td`, (td) => td.textContent)).trim();
   await press(page, '?Select');
   await closed(page, selector);
