@@ -109,6 +109,8 @@ ServerConfig config_from_settings(const platform::INIClass& s) {
   c.limits.max_body = static_cast<size_t>(number(s, "max_body_kib", 64, 1, 16 * 1024)) * 1024;
   c.limits.max_upload =
       static_cast<size_t>(number(s, "max_upload_kib", 24 * 1024, 1, 1024 * 1024)) * 1024;
+  c.limits.max_shown_text =
+      static_cast<uint64_t>(number(s, "max_shown_text_kib", 8 * 1024, 1, 1024 * 1024)) * 1024;
   c.limits.connection_memory =
       static_cast<size_t>(number(s, "connection_memory_kib", 32, 8, 1024)) * 1024;
   c.limits.max_connections =

@@ -17,6 +17,9 @@ namespace host::web {
 struct Limits {
   size_t max_body = 64 * 1024;           // bytes of a request body
   size_t max_upload = 24 * 1024 * 1024;  // bytes of the body of an import (the file in base64)
+  // Bytes of a text document (the calculation log) shown in its tab; a longer one shows its
+  // first part there, and the whole file is offered as a download.
+  uint64_t max_shown_text = 8 * 1024 * 1024;
   size_t connection_memory = 32 * 1024;  // per connection; bounds the request line and headers
   // An open connection costs memory only (the event loop serves them all), so thousands of
   // slow or idle ones leave room for the users.

@@ -43,6 +43,9 @@ Document describe_document(const std::string& path) {
   Document d;
   d.path = path;
   d.name = std::filesystem::path(path).filename().string();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  d.size = ec ? 0 : static_cast<uint64_t>(size);
   std::string ending = lower_ending(d.name);
   d.content_type = "application/octet-stream";
   d.inline_shown = false;
@@ -81,22 +84,27 @@ std::vector<Document> DocumentShelf::take_offers() {
   return out;
 }
 
-std::optional<std::string> read_document(const Document& document, uint64_t limit) {
+bool is_shown_text(const Document& document) {
+  return document.inline_shown && document.content_type.starts_with("text/plain");
+}
+
+std::optional<DocumentFile> open_document_file(const Document& document) {
   int fd = ::open(document.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close_it{fd};
   struct stat st;
   // A fifo or a device would never end; only a plain file is served.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit)
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     return std::nullopt;
-  std::string data;
-  data.resize(static_cast<size_t>(st.st_size));
+  }
+  return DocumentFile{fd, static_cast<uint64_t>(st.st_size)};
+}
+
+std::string read_start(int fd, uint64_t count) {
+  std::string data(static_cast<size_t>(count), '\0');
   size_t got = 0;
   while (got < data.size()) {
-    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<size_t>(n);

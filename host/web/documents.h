@@ -2,7 +2,8 @@
 // The files a web session's procedures asked to open for the user. A browser cannot open a
 // file of the server, so each one is put on the session's shelf under a new random id, and the
 // page opens it in a new tab through GET /api/document/ID. Only what was handed out to the
-// session can be fetched, and only by that id: the client never names a path.
+// session can be fetched, and only by that id: the client never names a path. A file is sent
+// as it is read from disk, never held whole in memory.
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -18,6 +19,7 @@ struct Document {
   std::string name;          // the file's name, for the tab and a download
   std::string content_type;  // what the browser is told it is
   bool inline_shown = true;  // shown in the tab; false: offered as a download
+  uint64_t size = 0;         // bytes when it was handed out (0 for a file that was not there)
 };
 
 // What the browser is told of a file by its name's ending: plain text (UTF-8, as the module
@@ -45,7 +47,18 @@ class DocumentShelf {
   std::vector<Document> offers_;
 };
 
-// The file's contents, when it is a regular file of at most `limit` bytes.
-std::optional<std::string> read_document(const Document& document, uint64_t limit);
+// A text shown in its tab; one too long for it is shown in part.
+bool is_shown_text(const Document& document);
+
+// The document's file, open for reading: its descriptor (the caller closes it) and its size
+// then. Nothing when it cannot be read or is not a regular file.
+struct DocumentFile {
+  int fd = -1;
+  uint64_t size = 0;
+};
+std::optional<DocumentFile> open_document_file(const Document& document);
+
+// Up to `count` bytes of the open file from its start; fewer when it is shorter.
+std::string read_start(int fd, uint64_t count);
 
 }  // namespace host::web

@@ -1,5 +1,7 @@
 #include "host/web/http.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -13,6 +15,16 @@ const std::string* Request::header(const std::string& name) const {
 const std::string* Request::cookie(const std::string& name) const {
   auto it = cookies.find(name);
   return it == cookies.end() ? nullptr : &it->second;
+}
+
+FileBody::~FileBody() {
+  if (fd >= 0) ::close(fd);
+}
+
+int FileBody::release() {
+  int out = fd;
+  fd = -1;
+  return out;
 }
 
 Response& Response::header(std::string name, std::string value) {

@@ -1,6 +1,8 @@
 #pragma once
 // Requests and responses as the routes see them, apart from the HTTP library that carries them.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,10 +24,25 @@ struct Request {
   const std::string* cookie(const std::string& name) const;
 };
 
+// A body that is a file's bytes, read from the open file as they are sent and never held
+// whole: `size` bytes from `offset`. The file is closed with the last copy of the response.
+struct FileBody {
+  FileBody(int fd, uint64_t offset, uint64_t size) : fd(fd), offset(offset), size(size) {}
+  ~FileBody();
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+  // Hands the descriptor over to whoever sends it, who closes it.
+  int release();
+
+  int fd;
+  uint64_t offset, size;
+};
+
 struct Response {
   int status = 200;
   std::string content_type;
   std::string body;
+  std::shared_ptr<FileBody> file;  // when set, the body is the file's and `body` is not sent
   std::vector<std::pair<std::string, std::string>> headers;
   bool cacheable = false;  // a static asset; everything else is never stored
 

@@ -84,9 +84,20 @@ std::string client_of(MHD_Connection* c) {
   return info ? address_text(info->client_addr) : "";
 }
 
+MHD_Response* body_of(const Response& r) {
+  if (!r.file)
+    return MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()),
+                                           MHD_RESPMEM_MUST_COPY);
+  // A file is read as it is sent; the library closes it with the response.
+  const int fd = r.file->release();
+  if (fd < 0) return nullptr;
+  MHD_Response* m = MHD_create_response_from_fd_at_offset64(r.file->size, fd, r.file->offset);
+  if (!m) close(fd);
+  return m;
+}
+
 MHD_Result send(MHD_Connection* c, const Response& r) {
-  MHD_Response* m = MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()),
-                                                    MHD_RESPMEM_MUST_COPY);
+  MHD_Response* m = body_of(r);
   if (!m) return MHD_NO;
   if (!r.content_type.empty()) MHD_add_response_header(m, "Content-Type", r.content_type.c_str());
   for (const auto& [name, value] : r.headers)

@@ -12,6 +12,8 @@ nlohmann::json window_answer(const platform::ui::Outcome& outcome, WebSession& s
                          {"name", d.name},
                          {"type", d.content_type},
                          {"url", "/api/document/" + d.id},
+                         {"download", "/api/document/" + d.id + "/download"},
+                         {"size", d.size},
                          {"shown", d.inline_shown}});
   }
   j["documents"] = std::move(documents);

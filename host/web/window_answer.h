@@ -14,7 +14,7 @@ namespace host::web {
 inline constexpr std::chrono::milliseconds kEventWait{2000};
 inline constexpr std::chrono::milliseconds kPollWait{1000};
 
-// {"state", "reason", "view", "documents": [{"id", "name", "type", "url", "shown"}]}
+// {"state", "reason", "view", "documents": [{"id", "name", "type", "url", "download", "size", "shown"}]}
 nlohmann::json window_answer(const platform::ui::Outcome& outcome, WebSession& session);
 
 }  // namespace host::web

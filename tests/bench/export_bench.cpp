@@ -2,7 +2,7 @@
 // SQLite (a temporary file) and on PostgreSQL (a fresh schema on the cluster of QXEV_BENCH_PG).
 // The factor catalogue holds 100,000 and then 1,000,000 factors; for each size and format a
 // new server is started, a user logs in, opens the catalogue and exports its list as the page
-// does (the export_list event), polls while the export works, and fetches the document the
+// does (the export_list event), polls while the export works, and downloads the document the
 // session is handed, reading it as it arrives. The run prints one line per case:
 //
 //   export FORMAT rows=N seconds=S rss_mb=M backend=BACKEND
@@ -83,6 +83,7 @@ class Browser {
   Download fetch(const std::string& path) {
     Download d;
     perform("GET", path, {}, &Browser::count, &d);
+    if (!error_.empty()) throw std::runtime_error("GET " + path + ": " + error_);
     d.status = status_;
     return d;
   }
@@ -108,8 +109,9 @@ class Browser {
     }
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
     status_ = 0;
-    if (curl_easy_perform(curl_) == CURLE_OK)
-      curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status_);
+    const CURLcode done = curl_easy_perform(curl_);
+    if (done == CURLE_OK) curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status_);
+    error_ = done == CURLE_OK ? "" : curl_easy_strerror(done);
     curl_slist_free_all(headers);
   }
   static size_t keep(char* data, size_t size, size_t n, void* out) {
@@ -133,7 +135,7 @@ class Browser {
       static_cast<Browser*>(self)->cookie_ = line.substr(name.size(), line.find(';') - name.size());
     return size * n;
   }
-  std::string base_, cookie_, csrf_;
+  std::string base_, cookie_, csrf_, error_;
   long status_ = 0;
   CURL* curl_;
 };
@@ -283,10 +285,15 @@ void one_case(const char* backend, const std::string& url, const fs::path& dir, 
   Browser::Answer done = settle(b, b.call("POST", "/api/event", event.dump()), shown);
   if (done.status != 200 || done.body["documents"].size() != 1)
     throw std::runtime_error(std::string("export: no document ") + done.body.dump().substr(0, 300));
-  Browser::Download file = b.fetch(done.body["documents"][0]["url"]);
+  // The whole file, as its download link gives it (a long CSV file's tab shows its first part).
+  const json& document = done.body["documents"][0];
+  Browser::Download file = b.fetch(document["download"]);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double peak_mb = status_mb(server.pid(), "VmHWM");
   if (file.status != 200) throw std::runtime_error("document: HTTP " + std::to_string(file.status));
+  if (file.bytes != document["size"].get<uint64_t>())
+    throw std::runtime_error("the document came with " + std::to_string(file.bytes) + " of its " +
+                             document["size"].dump() + " bytes");
   // Every row came: a CSV file has a line per row and one of headings; a workbook is a zip file.
   if (std::string(format) == "csv" && file.lines != static_cast<uint64_t>(rows) + 1)
     throw std::runtime_error("the CSV file has " + std::to_string(file.lines) + " lines");

@@ -132,13 +132,28 @@ function draw(fresh = false) {
   if (fresh || before.hadFocus) restoreFocus(before, fresh);
 }
 
+// "387,2 MB", as the server writes sizes.
+function sizeText(bytes = 0) {
+  if (bytes < 1024) return `${bytes} ${bytes === 1 ? 'byte' : 'bytes'}`;
+  const units = ['KB', 'MB', 'GB', 'TB'];
+  let value = bytes / 1024;
+  let unit = 0;
+  while (value >= 1024 && unit < units.length - 1) { value /= 1024; unit++; }
+  return `${value.toFixed(1).replace('.', ',')} ${units[unit]}`;
+}
+
+// A document shown in a tab can also be taken whole: a long one shows there only in part.
 function openDocuments(documents = []) {
   for (const d of documents) {
     const tab = window.open(d.url, '_blank');
     if (tab) tab.opener = null;
     const link = el('a', { href: d.url, target: '_blank', rel: 'noopener' }, d.name);
+    const whole = d.shown && d.download
+      ? ['; también puede ', el('a', { href: d.download, download: d.name, class: 'download' },
+        `descargar el archivo entero (${sizeText(d.size)})`)]
+      : [];
     parts.notice.replaceChildren(tab ? 'Se abrió ' : 'El documento ', link,
-      tab ? ' en una pestaña nueva.' : ' está listo: ábralo con el enlace.');
+      tab ? ' en una pestaña nueva' : ' está listo: ábralo con el enlace', ...whole, '.');
   }
 }
 

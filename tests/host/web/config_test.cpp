@@ -67,6 +67,7 @@ TEST_F(WebSettingsTest, WithoutSettingsTheDefaultsHold) {
   EXPECT_EQ(c.limits.max_connections, 8192u) << "a connection costs memory only";
   EXPECT_EQ(c.limits.max_sessions_per_user, 5u);
   EXPECT_EQ(c.limits.max_windows_per_session, 16u);
+  EXPECT_EQ(c.limits.max_shown_text, 8u * 1024 * 1024);
   EXPECT_FALSE(c.from_proxy("127.0.0.1")) << "no header is believed unless asked for";
 }
 
@@ -76,6 +77,7 @@ TEST_F(WebSettingsTest, SettingsAreRead) {
   ini.update("web", "absolute_timeout_hours", "2");
   ini.update("web", "secure_cookies", "1");
   ini.update("web", "max_body_kib", "8");
+  ini.update("web", "max_shown_text_kib", "512");
   ini.update("web", "login_failures_per_user", "3");
   ini.update("web", "max_windows_per_session", "4");
   ini.update("web", "max_sessions_per_user", "2");
@@ -100,6 +102,7 @@ TEST_F(WebSettingsTest, SettingsAreRead) {
   EXPECT_EQ(c.timeouts.absolute, std::chrono::hours(2));
   EXPECT_TRUE(c.secure());
   EXPECT_EQ(c.limits.max_body, 8u * 1024);
+  EXPECT_EQ(c.limits.max_shown_text, 512u * 1024);
   EXPECT_EQ(c.throttle.user_failures, 3);
   EXPECT_EQ(c.company.code, "01");
   EXPECT_EQ(c.company.name, "Industrias del Sur S.A.");
@@ -110,6 +113,7 @@ TEST_F(WebSettingsTest, InvalidSettingsAreRefused) {
       {"idle_timeout_minutes", "0"}, {"idle_timeout_minutes", "diez"}, {"max_body_kib", "-1"},
       {"secure_cookies", "si"},      {"listen", "127.0.0.1"},          {"max_connections", "12x"},
       {"proxies", "10.0.0.5, proxy"}, {"max_windows_per_session", "0"}, {"max_sessions", "0"},
+      {"max_shown_text_kib", "0"},
   };
   for (const auto& [key, value] : cases) {
     platform::INIClass fresh;

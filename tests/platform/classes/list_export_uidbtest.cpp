@@ -6,8 +6,11 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/db/dialect.h"
+#include "suite/dictionary/dictionary.h"
 #include "suite/exchange/sheet.h"
 #include "tests/platform/classes/classes_fixture.h"
+#include "tests/platform/ui/ui_windows.h"
 #include "tests/support/workbook.h"
 
 namespace {
@@ -122,6 +125,134 @@ TEST_F(ListExportTest, AFormatThatIsNotOneIsRefused) {
   e = ui::Event::export_list("?Insert", "csv");
   EXPECT_NE(ui::refusal(d.window(), e), "");
   EXPECT_TRUE(documents.empty());
+}
+
+// A CSV writer that stops before the first row of each page after the first, until the test
+// lets it go on: the export has reported its progress by then.
+class PausingWriter final : public platform::SheetWriter {
+ public:
+  PausingWriter(std::unique_ptr<platform::SheetWriter> inner, std::vector<uitest::Gate>& reached,
+                std::vector<uitest::Gate>& go_on)
+      : inner_(std::move(inner)), reached_(reached), go_on_(go_on) {}
+  void begin(const std::vector<platform::SheetColumn>& columns) override { inner_->begin(columns); }
+  void text(std::string_view value) override {
+    pause_at_page();
+    inner_->text(value);
+  }
+  void number(double value, std::string_view shown) override {
+    pause_at_page();
+    inner_->number(value, shown);
+  }
+  void date(int day, std::string_view shown) override {
+    pause_at_page();
+    inner_->date(day, shown);
+  }
+  void end_row() override {
+    inner_->end_row();
+    ++rows_;
+    first_cell_ = true;
+  }
+  void finish() override { inner_->finish(); }
+
+ private:
+  void pause_at_page() {
+    if (first_cell_ && rows_ > 0 && rows_ % 1000 == 0) {
+      const size_t page = static_cast<size_t>(rows_ / 1000) - 1;
+      if (page < reached_.size()) {
+        // The test's thread reads the session's state as one of its threads: it needs the
+        // session's work lock meanwhile.
+        platform::UserWait let_the_test_look;
+        reached_[page].open();
+        go_on_[page].wait();
+      }
+    }
+    first_cell_ = false;
+  }
+  std::unique_ptr<platform::SheetWriter> inner_;
+  std::vector<uitest::Gate>& reached_;
+  std::vector<uitest::Gate>& go_on_;
+  long rows_ = 0;
+  bool first_cell_ = true;
+};
+
+class ListExportProgressTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    platform::install_sheet_writers(
+        [this](platform::SheetFormat, const std::string& path, const std::string&) {
+          return std::make_unique<PausingWriter>(suite::exchange::csv_writer(path), reached, go_on);
+        });
+    tdb.session().set_document_handler([this](const std::string& path) {
+      std::lock_guard g(mutex);
+      documents.push_back(path);
+    });
+    const auto& t = suite::table("FTE");
+    std::vector<platform::db::BulkColumn> columns(4);
+    const char* names[] = {"CNSFTE", "DESCRIPCION", "CDGCIA", "PONDERADOR"};
+    for (size_t c = 0; c < 4; ++c) columns[c].column = &t.column(names[c]);
+    for (int i = 0; i < kRows; ++i) {
+      char code[16];
+      std::snprintf(code, sizeof code, "F%05d", i);
+      columns[0].texts.push_back(code);
+      columns[1].texts.push_back("Factor " + std::to_string(i));
+      columns[2].texts.push_back("01");
+      columns[3].numbers.push_back(i);
+    }
+    platform::db::Transaction tx(tdb.db());
+    tdb.db().dialect().bulk_insert(tdb.db().sql(), t, columns);
+    tx.commit();
+  }
+  void TearDown() override {
+    for (auto& g : go_on) g.open();
+    suite::exchange::install_list_export();
+    for (const auto& p : documents) std::filesystem::remove(p);
+  }
+
+  static constexpr int kRows = 2500;
+  std::vector<uitest::Gate> reached = std::vector<uitest::Gate>(2), go_on = std::vector<uitest::Gate>(2);
+  std::mutex mutex;
+  std::vector<std::string> documents;
+};
+
+TEST_F(ListExportProgressTest, ALongExportShowsItsProgressPageByPage) {
+  const int stack = start_list();
+  ui::Outcome o = d.send(ui::Event::export_list("?BROWSE:1", "csv"), std::chrono::milliseconds(0));
+  const std::pair<int, const char*> expected[] = {
+      {40, "Exportando la lista… 1.000 de 2.500 filas"},
+      {80, "Exportando la lista… 2.000 de 2.500 filas"},
+  };
+  for (size_t page = 0; page < 2; ++page) {
+    {
+      platform::UserWait let_the_export_work;
+      reached[page].wait();
+    }
+    o = d.settle(std::chrono::milliseconds(0));
+    ASSERT_EQ(o.state, ui::Outcome::State::kWorking) << page;
+    const ui::StackView* v = o.view.stack(stack);
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->progress.shown) << page;
+    EXPECT_EQ(v->progress.percent, expected[page].first) << page;
+    EXPECT_EQ(v->progress.text, expected[page].second) << page;
+    {
+      std::lock_guard g(mutex);
+      EXPECT_TRUE(documents.empty()) << "no file is handed out before it is whole";
+    }
+    go_on[page].open();
+  }
+  o = d.settle();
+  EXPECT_EQ(o.state, ui::Outcome::State::kWaiting);
+  EXPECT_FALSE(o.view.stack(stack)->progress.shown) << "progress outlived the export";
+  std::lock_guard g(mutex);
+  ASSERT_EQ(documents.size(), 1u);
+  std::istringstream lines(contents(documents[0]));
+  long count = 0;
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    ++count;
+    last = line;
+  }
+  EXPECT_EQ(count, kRows + 1) << "the headings and every row";
+  EXPECT_EQ(last.substr(0, last.find(';')), "F02499");
 }
 
 }  // namespace
