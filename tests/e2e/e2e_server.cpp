@@ -11,6 +11,8 @@
 #include "platform/db/database.h"
 #include "platform/session/session.h"
 #include "suite/dictionary/dictionary.h"
+#include "suite/framework/access_adapter.h"
+#include "tests/e2e/long_work.h"
 #include "tests/e2e/sampler.h"
 #include "tests/host/web/test_window.h"
 
@@ -40,6 +42,13 @@ int main(int argc, char** argv) {
   qxtest::web::register_test_window();
   suite::ProcedureRegistry::instance().add({"QXEV:MUESTRA", suite::EntryKind::Procedure,
                                             reinterpret_cast<void*>(&qxtest::e2e::run_sampler)});
+  suite::ProcedureRegistry::instance().add({"QXEV:LISTALARGA", suite::EntryKind::Procedure,
+                                            reinterpret_cast<void*>(&qxtest::e2e::run_long_list)});
+  suite::ProcedureRegistry::instance().add({"QXEV:REGISTROLARGO", suite::EntryKind::Procedure,
+                                            reinterpret_cast<void*>(&qxtest::e2e::open_long_log)});
+  // The long list is a window of the class library: access is checked as the program does.
+  suite::install_access_services();
+  qxtest::e2e::install_paced_exports();
 
   host::web::ServerConfig config;
   config.address = "127.0.0.1";
@@ -47,6 +56,8 @@ int main(int argc, char** argv) {
   std::vector<host::web::MenuEntry> menu = {
       {"Catálogos", "Prueba", "Ventana de Prueba"},
       {"Informes", "Muestra", "Muestra de Controles"},
+      {"Catálogos", "ListaLarga", "Lista Larga de Factores"},
+      {"Informes", "RegistroLargo", "Registro Largo"},
   };
   host::web::Server server(config, {db, menu, host::web::system_now(), {}});
   server.start();
@@ -56,5 +67,6 @@ int main(int argc, char** argv) {
   server.stop();
   std::error_code ec;
   std::filesystem::remove_all(qxtest::e2e::sample_folder(), ec);
+  platform::remove_list_exports();
   return 0;
 }
