@@ -109,9 +109,11 @@ export async function open(page, title) {
   return page.waitForSelector(`article.window h2:text-is("${title}")`);
 }
 
-// The window shown and settled: no dialog or work pending over it.
+// The window shown and settled: no event on its way to the server, and no dialog or work
+// pending over it. A click's answer (a highlighted row, a field filled from a lookup) is drawn
+// only once its event has come back, so waiting for the work alone reads the page too early.
 export async function settled(page) {
-  await page.waitForFunction(() => !document.querySelector('.working'));
+  await page.waitForFunction(() => !document.querySelector('#windows.pending, .working'));
 }
 
 // Runs a scenario with a server and a browser of its own; both end whatever happens.
