@@ -48,7 +48,13 @@ using platform::db::Query;
       }
       const platform::ui::StackView* s = d.view().stack(stack);
       if (!d.running(stack)) _exit(4);  // it ended before it could be killed
-      if (s && s->progress.shown && s->progress.percent > 0 && s->progress.percent < 100) break;
+      if (s && s->progress.shown && s->progress.percent > 0 && s->progress.percent < 100) {
+        // The progress counts the employees done of all of the evaluation's.
+        if (s->progress.text.rfind("Asignacion Global de Competencias: ", 0) != 0 ||
+            s->progress.text.find(" de 8000 empleados") == std::string::npos)
+          _exit(7);
+        break;
+      }
     }
     if (::write(out, "mid\n", 4) != 4) _exit(5);
     for (;;) ::pause();
@@ -115,7 +121,8 @@ TEST(KilledGeneration, TheEvaluationIsFoundExactlyAsItWasBefore) {
   ::close(pipe_fds[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_EQ(n, 4) << "the child stopped before the middle of the generation, status "
+  ASSERT_EQ(n, 4) << "the child stopped before the middle of the generation (7: its progress "
+                     "did not count employees), status "
                   << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
