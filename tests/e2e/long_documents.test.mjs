@@ -48,6 +48,8 @@ test('a long export shows its progress moving, then the document comes', () =>
       const m = document.querySelector('.working.shown .meter[aria-valuenow]');
       return m && Number(m.getAttribute('aria-valuenow')) > f;
     }, first);
+    assert.equal(await page.$eval('.working', (w) => getComputedStyle(w).opacity), '1',
+                 'a progress that moves is not faded in again at each answer');
     assert.match(await page.textContent('.working.shown .dialog p'),
                  /^Exportando la lista… \d{1,2}\.\d{3} de 30\.000 filas$/);
     await shot(page, 'export-progress');
@@ -93,6 +95,7 @@ test('a log too long for a tab opens as its first part and downloads whole', () 
     // The page's notice offers the same download.
     assert.match(await page.textContent('#notice'),
                  new RegExp(`descargar el archivo entero \\(${sizeText(size)}\\)\\.$`));
+    await shot(page, 'log-notice');
 
     const [download] = await Promise.all([tab.waitForEvent('download'), tab.click('#cut-top a.download')]);
     assert.equal(download.suggestedFilename(), 'qxev-calificacion-ADMIN.txt');

@@ -129,14 +129,20 @@ function modal(stack, hooks) {
                     () => answer({ kind: 'file_chosen', cancelled: true }));
 }
 
+// The stacks whose work was shown at their last drawing: a redrawing while the work goes on
+// shows its progress at once, without fading it in again.
+const shownWorking = new Set();
+
 function progress(stack) {
   const p = stack.progress;
+  const steady = shownWorking.has(stack.id);
+  shownWorking.add(stack.id);
   const bar = el('div', { class: 'meter-fill' });
   const meter = el('div', { class: p ? 'meter' : 'meter unknown', role: 'progressbar',
                             'aria-valuemin': '0', 'aria-valuemax': '100',
                             'aria-valuenow': p ? String(p.percent) : false }, bar);
   if (p) bar.style.width = `${p.percent}%`;
-  return el('div', { class: p ? 'working shown' : 'working', role: 'status', 'aria-live': 'polite' },
+  return el('div', { class: `working${p ? ' shown' : ''}${steady ? ' steady' : ''}`, role: 'status', 'aria-live': 'polite' },
     el('div', { class: 'dialog progress' },
       el('p', {}, p?.text || 'Procesando…'),
       meter,
@@ -145,6 +151,7 @@ function progress(stack) {
 
 // The stack drawn; `drawn.ctx` tells the keyboard what the top window offers.
 export function drawStack(stack, hooks) {
+  if (!stack.working || stack.modal) shownWorking.delete(stack.id);
   const top = stack.windows[stack.windows.length - 1];
   const section = el('section', { class: 'stack', 'data-stack': String(stack.id) });
   if (!top) {
