@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/session/session.h"
+#include "platform/ui/message_box.h"
+#include "suite/modules/registry.h"
 #include "tests/host/web/web_fixture.h"
 
 extern char** environ;
@@ -39,6 +42,14 @@ int run(std::vector<std::string> args) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::filesystem::path g_document;
+
+// Hands the session a file, as the calculation hands it its log, and waits.
+void open_document() {
+  platform::Session::current()->document_handler()(g_document.string());
+  platform::ui::message({.text = "Listo"});
 }
 
 class WebTlsTest : public WebServerTest {
@@ -132,6 +143,27 @@ TEST_F(WebTlsTest, BehindAProxyThatSpeaksTlsTheCookieIsSecureToo) {
   EXPECT_NE(cookie.find("; Secure"), std::string::npos) << cookie;
   EXPECT_EQ(ana.response.header("strict-transport-security"), "max-age=31536000")
       << "the browser reaches the proxy over TLS";
+}
+
+// A file is sent as it is read from disk over TLS too, whole and byte for byte.
+TEST_F(WebTlsTest, ADocumentDownloadsWholeOverTls) {
+  g_document = dir / "registro.txt";
+  std::string text;
+  for (int i = 0; text.size() < 3u << 20; ++i) text += "línea " + std::to_string(i) + "\n";
+  std::ofstream(g_document, std::ios::binary) << text;
+  suite::ProcedureRegistry::instance().add(
+      {"QXEV:DOCUMENTO", suite::EntryKind::Procedure, reinterpret_cast<void*>(&open_document)});
+  make_certificate();
+  start_server("https", (dir / "cert.pem").string());
+  Login ana = login("ANA", "clave-de-ana");
+  nlohmann::json a =
+      client.post("/api/start", R"({"procedure":"Documento"})", ana.with_csrf()).json();
+  suite::ProcedureRegistry::instance().remove("QXEV:DOCUMENTO");
+  ASSERT_EQ(a["documents"].size(), 1u) << a.dump();
+  HttpResponse got = client.get(a["documents"][0]["download"], ana.cookie());
+  EXPECT_EQ(got.status, 200);
+  EXPECT_EQ(got.body.size(), text.size());
+  EXPECT_TRUE(got.body == text) << "byte for byte";
 }
 
 }  // namespace
