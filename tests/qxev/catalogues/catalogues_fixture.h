@@ -119,6 +119,9 @@ class CatalogueTest : public classestest::WindowTest {
     return out;
   }
 
+  // The module's settings file, as the module reads it.
+  platform::INIClass& settings() { return settings_; }
+
   // The headers a list shows.
   std::vector<std::string> headers(const std::string& list) {
     std::vector<std::string> out;
