@@ -107,7 +107,14 @@ TEST_F(WebSlowClientTest, ARequestThatTricklesInIsCutAtItsDeadline) {
   }
   EXPECT_TRUE(cut) << "still open after 6 s of trickling";
   close(fd);
-  EXPECT_NE(log_text().find("su solicitud no llego en 1 s"), std::string::npos) << log_text();
+  // The server writes its line once the socket is shut down, so the client may see the cut
+  // a moment before the line is there.
+  bool logged = false;
+  for (int i = 0; i < 40 && !logged; ++i) {
+    logged = log_text().find("su solicitud no llego en 1 s") != std::string::npos;
+    if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(logged) << log_text();
 
   // A request that arrives in time, on a connection as old as the other, is served.
   int prompt = connect_from("127.0.0.1", server->port());
