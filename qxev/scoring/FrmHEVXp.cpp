@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/classes/access.h"
 #include "platform/classes/builders.h"
 #include "platform/classes/window_manager.h"
 #include "platform/db/database.h"
@@ -193,6 +194,52 @@ class AdditionalDataForm : public platform::WindowManager {
     on_accepted(kMemo, [this] { take_memo(); });
     on_pressed(kOk, [this] { accept(); });
     on_opened([this] { open(); });
+  }
+
+  // The field customisation of HEVX over the items' value controls and the memo text: a
+  // label for the prompt, a control hidden, disabled or made (not) required, for the user's
+  // group where the table's setting says so; the table's setting may shut the form.
+  int CustomiseFields() override {
+    platform::AccessServices& s = services();
+    std::vector<std::string> names;
+    for (const Entry& e : entries_) names.push_back(e.control);
+    if (memo_) names.push_back(kMemo);
+    field_list_.clear();
+    for (const auto& name : names) field_list_.push_back({name, "HEVX"});
+    namespace settings = platform::settings;
+    const std::string table_setting = s.table_setting("HEVX");
+    if (platform::setting_char(table_setting, settings::kTableShut) == '1') {
+      return platform::kInitShutByTable;
+    }
+    if (platform::setting_char(table_setting, settings::kTableFieldsCustomised) != '1') {
+      return platform::kInitGoOn;
+    }
+    const char by_group = platform::setting_char(table_setting, settings::kTableByGroup);
+    const std::string group = by_group >= '1' && by_group <= '9' ? s.user_group() : std::string();
+    ui::Window& w = window();
+    for (const auto& name : names) {
+      ui::Control& c = w.at(name);
+      ui::Control* prompt = w.find(name + ":Prompt");
+      const std::string setting = s.field_setting("HEVX", name, group);
+      auto on = [&](size_t flag) { return platform::setting_char(setting, flag) == '1'; };
+      const std::string label(text::clip(
+          platform::setting_part(setting, settings::kFieldLabel, settings::kFieldLabelWidth)));
+      if (!label.empty() && prompt) prompt->text = label;
+      if (request() == platform::kChangeRecord && on(settings::kFieldDisabledOnChange)) {
+        c.disabled = true;
+      }
+      if (on(settings::kFieldHidden)) {
+        c.hidden = true;
+        if (prompt) prompt->hidden = true;
+      } else if (on(settings::kFieldDisabled)) {
+        c.disabled = true;
+      } else if (on(settings::kFieldNotRequired)) {
+        c.required = false;
+      } else if (on(settings::kFieldRequired)) {
+        c.required = true;
+      }
+    }
+    return platform::kInitGoOn;
   }
 
   struct HEVE {
@@ -428,13 +475,18 @@ class AdditionalDataForm : public platform::WindowManager {
     if (!found_) return;
     ui::Window& w = window();
     for (const Entry& e : entries_) {
-      if (!e.item.required() || !text::clip(w.at(e.control).value).empty()) continue;
-      message("El campo " + e.item.label() + " es obligatorio");
+      const ui::Control& c = w.at(e.control);
+      // A date is set with the calendar, so a required one counts though it is not typed.
+      const bool settable = !c.disabled || e.item.data_type() == ItemType::kDate;
+      if (!c.required || !w.shown(c) || !settable || !text::clip(c.value).empty()) continue;
+      const ui::Control* prompt = w.find(e.prompt);
+      message("El campo " + (prompt ? prompt->text : e.item.label()) + " es obligatorio");
       show(e.tab, e.control);
       return;
     }
+    // A control the customisation hides keeps the value it had.
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (!take(i, false)) return;
+      if (w.shown(w.at(entries_[i].control)) && !take(i, false)) return;
     }
     if (memo_ && !take_memo()) return;
     if (!store()) return;

@@ -258,6 +258,52 @@ TEST_F(AdditionalDataTest, CancellingTheLookupOrTheDialogLeavesTheValue) {
   EXPECT_EQ(value("?PLX:7"), "anterior.doc");
 }
 
+TEST_F(AdditionalDataTest, LeavingAControlWithAGoodValueMovesToTheNextOneThatCanBeUsed) {
+  open();
+  EXPECT_EQ(d.window().focus, "?PLX:1");
+  d.type("?PLX:1", "Puntual");
+  EXPECT_EQ(d.window().focus, "?PLX:2");
+  // The date is not typed: its calendar button comes next.
+  d.type("?PLX:3", "80");
+  EXPECT_EQ(d.window().focus, "?PLX:4:Boton");
+  d.press("?PLX:4:Boton");
+  d.pick_date(text::day_number(2024, 3, 15));
+  EXPECT_EQ(d.window().focus, "?PLX:5");
+  // The autonumber is skipped: after the document comes "Aceptar".
+  d.type("?PLX:7", "informe.doc");
+  EXPECT_EQ(d.window().focus, "?OK");
+}
+
+// The field customisation of HEVX names the items' controls.
+TEST_F(AdditionalDataTest, TheFieldCustomisationRelabelsHidesAndRequires) {
+  auto field = [](const std::string& label, size_t flag) {
+    std::string s = label + std::string(20 - label.size(), ' ') + "     ";
+    if (flag) s[flag] = '1';
+    return s;
+  };
+  access.tables["HEVX"] = std::string(18, ' ') + "1  ";
+  access.fields[{"HEVX", "?PLX:1", ""}] = field("Nota breve", 22);   // required
+  access.fields[{"HEVX", "?PLX:2", ""}] = field("", 21);             // not required
+  access.fields[{"HEVX", "?PLX:3", ""}] = field("", 23);             // hidden
+  open();
+  EXPECT_EQ(d.control("?PLX:1:Prompt").text, "Nota breve");
+  EXPECT_TRUE(d.control("?PLX:1").required);
+  EXPECT_FALSE(d.control("?PLX:2").required);
+  EXPECT_TRUE(d.control("?PLX:3").hidden);
+  EXPECT_TRUE(d.control("?PLX:3:Prompt").hidden);
+  d.press("?OK");
+  EXPECT_EQ(told(), "El campo Nota breve es obligatorio");
+  EXPECT_EQ(stored(), 0);
+  d.type("?PLX:1", "Puntual");
+  d.press("?OK");
+  EXPECT_EQ(response, platform::kRequestCompleted) << "the hours are no longer required";
+  EXPECT_EQ(stored(), 9);
+
+  access.tables["HEVX"] = std::string(20, ' ') + "1";
+  open();
+  EXPECT_EQ(response, platform::kRequestCancelled) << "the table's setting shuts the form";
+}
+
 TEST_F(AdditionalDataTest, CancelStoresNothing) {
   open();
   fill();
