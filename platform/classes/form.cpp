@@ -354,6 +354,7 @@ Level FormManager::TakeAccepted(ui::Event& e) {
       window().focus = pending_lookup_entry();
       return Level::kNotify;
     }
+    BeforeWrite();
     if (write()) {
       if (request() != kDeleteRecord) history_copy(key(), table_) = record();
       set_response(kRequestCompleted);

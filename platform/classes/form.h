@@ -62,6 +62,8 @@ class FormManager : public WindowManager {
   virtual bool PrimeUpdate();
   // The values on the screen into the row.
   virtual void Update();
+  // "Aceptar" passed its checks: the row is written next.
+  virtual void BeforeWrite() {}
 
   // ---- State.
 
