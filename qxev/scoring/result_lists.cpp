@@ -152,7 +152,7 @@ ui::Window results_window(bool maintenance) {
       {.heading = "Empleado", .picture = "@s20", .field = "HEVM:EMPLEADO", .width = 12},
       {.heading = "Cns", .picture = "@s30", .field = "HEVM:CNSHEVM", .width = 16}};
   columns.insert(columns.end(), rest.begin(), rest.end());
-  w.add(platform::list_control("?BROWSE:1", columns, 10, "?Tab:1"));
+  w.add(platform::list_control("?BROWSE:1", columns, 7, "?Tab:1"));
 
   if (maintenance) {
     w.add(platform::button("?BUTTON7", "Recalculo Particular de Calificaciones"));

@@ -216,3 +216,25 @@ TEST_F(ResultsFormTest, ANewLineIsPrimedFromTheEmployeeAndViewingEditsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class ResultsFormInputTest : public resultstest::ResultsTest {};
+
+// Letters in a number are refused with a sentence before any level is looked up, and the line
+// keeps its answer.
+TEST_F(ResultsFormInputTest, LettersInTheLimitAreRefusedAndNothingIsLookedUp) {
+  start("BrwHEVM");
+  d.press("?CHANGE");
+  d.type("?HEVM:LIMITE_INF", "dos");
+  ASSERT_TRUE(d.message_box().has_value());
+  EXPECT_EQ(d.message_box()->text, "Número no válido: dos");
+  d.answer(platform::ui::kOk);
+  EXPECT_EQ(d.window().title, "Factores Evaluados por Empleado");
+  EXPECT_EQ(shown("?HEVM:NIVEL"), "Bajo");
+  d.press("?OK");
+  EXPECT_EQ(d.window().title, "Evaluaciones");
+  EXPECT_EQ(stored("L1", "NIVEL") + "/" + stored("L1", "CNSHETV"), "Bajo/T5");
+}
+
+}  // namespace
