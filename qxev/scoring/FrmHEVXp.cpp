@@ -443,12 +443,21 @@ class AdditionalDataForm : public platform::WindowManager {
         break;
       }
       case ItemButton::kDocument: {
-        // The path chosen is kept as the item's text; the form never opens the file.
+        // The documents are chosen inside the folder the settings name, never elsewhere on
+        // the server; the path chosen is kept as the item's text and never opened here.
         const platform::INIClass* settings = settings_manager();
+        const std::string folder(
+            text::clip(settings ? settings->fetch("Documentos", "Carpeta", "") : std::string()));
+        if (folder.empty()) {
+          message("No está indicada la carpeta de los documentos (Carpeta, en la sección "
+                  "[Documentos] de la configuración): escriba el nombre del documento.");
+          window().focus = e.control;
+          return;
+        }
         std::optional<std::string> chosen = ui::choose_file(
             {.mode = ui::FileRequest::Mode::kOpen,
              .title = "Documentos Word",
-             .folder = settings ? settings->fetch("Documentos", "Carpeta", "") : std::string(),
+             .folder = folder,
              .pattern = "*.doc",
              .name = std::string(text::clip(c.value))});
         if (!chosen) {

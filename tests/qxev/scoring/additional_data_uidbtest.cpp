@@ -251,9 +251,18 @@ TEST_F(AdditionalDataTest, CancellingTheLookupOrTheDialogLeavesTheValue) {
   d.press("?PLX:6:Boton");
   d.press("?Close");
   EXPECT_EQ(value("?PLX:6"), "ING");
+  // Without a documents folder in the settings no dialog shows the server's files.
   d.type("?PLX:7", "anterior.doc");
   d.press("?PLX:7:Boton");
+  EXPECT_FALSE(d.file_dialog().has_value());
+  EXPECT_EQ(told().rfind("No está indicada la carpeta de los documentos", 0), 0u);
+  EXPECT_EQ(value("?PLX:7"), "anterior.doc");
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  settings().update("Documentos", "Carpeta", folder.string());
+  d.press("?PLX:7:Boton");
   ASSERT_TRUE(d.file_dialog().has_value());
+  EXPECT_EQ(d.file_dialog()->folder, folder.string());
+  EXPECT_EQ(d.file_dialog()->name, "anterior.doc");
   d.cancel_file();
   EXPECT_EQ(value("?PLX:7"), "anterior.doc");
 }
