@@ -128,6 +128,7 @@ class EvaluationWindow : public platform::WindowManager {
     on_pressed(kCalendar, [this] { pick_date(); });
     on_pressed(kRun, [this] { run_evaluation(); });
     on_opened([this] { open(); });
+    additional_data_ = add_call([this] { FrmHEVXp(template_); });
   }
 
   int Kill() override {
@@ -249,7 +250,16 @@ class EvaluationWindow : public platform::WindowManager {
   void run_line(size_t line) {
     const FormatLine& l = lines_[line];
     const std::string kind = text::upper(l.action);
-    if (kind == text::upper("Relaciones")) {
+    if (kind == text::upper("Plantilla")) {
+      // The additional data of the employee under the template, when it exists.
+      const db::Table& plt = suite::table("PLT");
+      db::Record& r = db::buffer(plt);
+      r.clear();
+      r.set("POLITICA", std::string_view(l.argument));
+      if (l.argument.empty() || !db::file(plt).fetched("PLTLLAVE")) return;
+      template_ = std::string(text::clip(l.argument));
+      Call(additional_data_, platform::kChangeRecord);
+    } else if (kind == text::upper("Relaciones")) {
       // The relation is looked up; nothing more is done with it.
       const db::Table& rmu = suite::table("RMU");
       db::Record& r = db::buffer(rmu);
@@ -313,6 +323,8 @@ class EvaluationWindow : public platform::WindowManager {
   std::vector<size_t> visible_;  // the lines not folded away, in order
   std::set<size_t> folded_;
   std::string chosen_;
+  std::string template_;  // of the additional data being called
+  int additional_data_ = -1;
   int selected_ = -1;  // among the visible lines
   int first_ = 0;
 };

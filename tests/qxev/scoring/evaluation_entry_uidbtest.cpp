@@ -359,6 +359,43 @@ TEST_F(EvaluationEntryTest, TheFormatsPolicyChoosesItAndABadPolicyItemMatchesNob
   EXPECT_EQ(ini.fetch("01Hi", "FormatoPatron", "-"), "");
 }
 
+// Running an item: a template opens the employee's additional data under it; a template that
+// does not exist and a relation open nothing. The tree keeps the line run selected.
+TEST_F(EvaluationEntryTest, RunningATemplateItemOpensTheEmployeesAdditionalData) {
+  format("F1", "");
+  section("F1", "S01", "Datos generales", 1);
+  item("F1", "S01", 1, "Información complementaria", "plantilla", "T1");
+  item("F1", "S01", 2, "Plantilla borrada", "Plantilla", "NOPE");
+  item("F1", "S01", 3, "Relaciones del cargo", "Relaciones", "CARGO");
+  exec("INSERT INTO PLT (POLITICA, DESCRIPCION, TIPO) VALUES ('T1', 'Entrevista', 'Plantilla')",
+       {});
+  exec("INSERT INTO PLX (POLITICA, CNS_PLX, NOMBRE, ETIQUETA, FORMATO, TIPODATO) "
+       "VALUES ('T1', 1, 'OBS', 'Observación', '@s20', 'String')",
+       {});
+  assigned("E1");
+  open("E1");
+  struct Case {
+    int row;
+    std::string window;  // the top window after the line ran
+  };
+  for (const Case& c : std::vector<Case>{{2, "Registro de Entrevista"}, {3, "Evaluacion"},
+                                          {4, "Evaluacion"}}) {
+    SCOPED_TRACE(c.row);
+    d.activate(kTree, c.row);
+    EXPECT_EQ(d.window().title, c.window);
+    EXPECT_FALSE(d.message_box());
+    if (c.window != "Evaluacion") {
+      d.type("?PLX:1", "Puntual");
+      d.press("?OK");
+      EXPECT_EQ(d.window().title, "Evaluacion");
+    }
+    EXPECT_EQ(d.control(kTree).list.selected, c.row);
+  }
+  EXPECT_EQ(text_of("SELECT TEXTO FROM HEVX WHERE CNSHEV = 'EV1' AND EMPLEADO = 'E1'"),
+            "Puntual");
+  d.press("?BUTTON1");
+}
+
 TEST_F(EvaluationEntryTest, AFormatThatIsNotAnEvaluationFormatDoesNotApply) {
   format("F1", "", "Co");
   section("F1", "S01", "Cláusulas", 1);
