@@ -129,6 +129,7 @@ class EvaluationWindow : public platform::WindowManager {
     on_pressed(kRun, [this] { run_evaluation(); });
     on_opened([this] { open(); });
     additional_data_ = add_call([this] { FrmHEVXp(template_); });
+    results_ = add_call([] { BrwHEVM(); });
   }
 
   int Kill() override {
@@ -242,8 +243,10 @@ class EvaluationWindow : public platform::WindowManager {
     heve().set("FREAL", day);
   }
 
+  // The results list of the employee; the button that offered it hides again.
   void run_evaluation() {
     window().at(kRun).hidden = true;
+    Call(results_, platform::kNoRequest);
   }
 
   // Runs a line of the tree as its kind says.
@@ -259,6 +262,8 @@ class EvaluationWindow : public platform::WindowManager {
       if (l.argument.empty() || !db::file(plt).fetched("PLTLLAVE")) return;
       template_ = std::string(text::clip(l.argument));
       Call(additional_data_, platform::kChangeRecord);
+    } else if (kind == text::upper("Tabla")) {
+      if (text::upper(l.argument) == text::upper("HEVMRelaciones")) Call(results_, platform::kNoRequest);
     } else if (kind == text::upper("Relaciones")) {
       // The relation is looked up; nothing more is done with it.
       const db::Table& rmu = suite::table("RMU");
@@ -325,6 +330,7 @@ class EvaluationWindow : public platform::WindowManager {
   std::string chosen_;
   std::string template_;  // of the additional data being called
   int additional_data_ = -1;
+  int results_ = -1;
   int selected_ = -1;  // among the visible lines
   int first_ = 0;
 };

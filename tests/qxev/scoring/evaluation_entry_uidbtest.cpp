@@ -148,6 +148,7 @@ class EvaluationEntryTest : public CatalogueTest {
 };
 
 TEST_F(EvaluationEntryTest, ShowsTheEvaluationAndTheEmployeesDataFromTheMasterAndStructures) {
+  format("F1", "");
   const int today = platform::text::today();
   born("E1", today - (30 * 365 + 10));
   assigned("E1");
@@ -192,6 +193,7 @@ TEST_F(EvaluationEntryTest, ShowsTheEvaluationAndTheEmployeesDataFromTheMasterAn
 }
 
 TEST_F(EvaluationEntryTest, PersonalTextsAgeAndAMissingEmployee) {
+  format("F1", "");
   const int today = platform::text::today();
   struct Case {
     V row;
@@ -228,6 +230,7 @@ TEST_F(EvaluationEntryTest, PersonalTextsAgeAndAMissingEmployee) {
 }
 
 TEST_F(EvaluationEntryTest, TheThreeFactsGoIntoTheCallersRowAndABadValueIsRefused) {
+  format("F1", "");
   assigned("E1");
   open("E1");
   d.type("?HEVE:TIEMPOCONC", "3.25");
@@ -345,10 +348,16 @@ TEST_F(EvaluationEntryTest, TheFormatsPolicyChoosesItAndABadPolicyItemMatchesNob
     open("E1");
     const V told = c.message.empty() ? V{} : V{"Evaluacion: " + c.message};
     EXPECT_EQ(messages(), told);
+    // With no format the employee's results open at once.
+    if (!c.applies) {
+      EXPECT_EQ(d.window().title, "Evaluaciones");
+      d.close();
+    }
+    EXPECT_EQ(d.window().title, "Evaluacion");
     const V expected = c.applies ? V{"0 Formato F1", "1 Datos generales"}
                                  : V{"0 No existe el FormatoEvaluacion"};
     EXPECT_EQ(tree(), expected);
-    // With no format the button that opens the results is pressed at once and hides again.
+    // The button that opened them hides again.
     EXPECT_TRUE(d.control("?BUTTON3").hidden);
     d.press("?BUTTON1");
   }
@@ -359,14 +368,17 @@ TEST_F(EvaluationEntryTest, TheFormatsPolicyChoosesItAndABadPolicyItemMatchesNob
   EXPECT_EQ(ini.fetch("01Hi", "FormatoPatron", "-"), "");
 }
 
-// Running an item: a template opens the employee's additional data under it; a template that
-// does not exist and a relation open nothing. The tree keeps the line run selected.
-TEST_F(EvaluationEntryTest, RunningATemplateItemOpensTheEmployeesAdditionalData) {
+// Running an item: a template opens the employee's additional data under it, the results table
+// the employee's results; a template that does not exist, another table and a relation open
+// nothing. The tree keeps the line run selected.
+TEST_F(EvaluationEntryTest, RunningAnItemOpensTheAdditionalDataOrTheResults) {
   format("F1", "");
   section("F1", "S01", "Datos generales", 1);
   item("F1", "S01", 1, "Información complementaria", "plantilla", "T1");
   item("F1", "S01", 2, "Plantilla borrada", "Plantilla", "NOPE");
   item("F1", "S01", 3, "Relaciones del cargo", "Relaciones", "CARGO");
+  item("F1", "S01", 4, "Resultados", "TABLA", "hevmRelaciones");
+  item("F1", "S01", 5, "Otra tabla", "Tabla", "HEVM");
   exec("INSERT INTO PLT (POLITICA, DESCRIPCION, TIPO) VALUES ('T1', 'Entrevista', 'Plantilla')",
        {});
   exec("INSERT INTO PLX (POLITICA, CNS_PLX, NOMBRE, ETIQUETA, FORMATO, TIPODATO) "
@@ -378,17 +390,21 @@ TEST_F(EvaluationEntryTest, RunningATemplateItemOpensTheEmployeesAdditionalData)
     int row;
     std::string window;  // the top window after the line ran
   };
-  for (const Case& c : std::vector<Case>{{2, "Registro de Entrevista"}, {3, "Evaluacion"},
-                                          {4, "Evaluacion"}}) {
+  for (const Case& c : std::vector<Case>{{2, "Registro de Entrevista"},
+                                          {3, "Evaluacion"},
+                                          {4, "Evaluacion"},
+                                          {5, "Evaluaciones"},
+                                          {6, "Evaluacion"}}) {
     SCOPED_TRACE(c.row);
     d.activate(kTree, c.row);
     EXPECT_EQ(d.window().title, c.window);
     EXPECT_FALSE(d.message_box());
-    if (c.window != "Evaluacion") {
+    if (c.window == "Evaluaciones") d.close();
+    if (c.window == "Registro de Entrevista") {
       d.type("?PLX:1", "Puntual");
       d.press("?OK");
-      EXPECT_EQ(d.window().title, "Evaluacion");
     }
+    EXPECT_EQ(d.window().title, "Evaluacion");
     EXPECT_EQ(d.control(kTree).list.selected, c.row);
   }
   EXPECT_EQ(text_of("SELECT TEXTO FROM HEVX WHERE CNSHEV = 'EV1' AND EMPLEADO = 'E1'"),
@@ -401,7 +417,12 @@ TEST_F(EvaluationEntryTest, AFormatThatIsNotAnEvaluationFormatDoesNotApply) {
   section("F1", "S01", "Cláusulas", 1);
   assigned("E1");
   open("E1");
+  EXPECT_EQ(d.window().title, "Evaluaciones");
+  d.close();
   EXPECT_EQ(tree(), V{"0 No existe el FormatoEvaluacion"});
+  // The line itself runs nothing.
+  d.activate(kTree, 0);
+  EXPECT_EQ(d.window().title, "Evaluacion");
   d.press("?BUTTON1");
 }
 
