@@ -22,6 +22,9 @@ TEST_F(EveryWindowTest, EachExportedWindowOpensWithItsTitle) {
       SCOPED_TRACE(std::string(p.name) + " request " + std::to_string(request));
       // A declaration error ends the procedure's thread, which fails the start.
       ASSERT_NO_THROW(start(p.name, request));
+      // A window may open another at once (the evaluation entry without a format opens the
+      // employee's results): it is found under the ones it opened.
+      while (d.window().title != p.title && d.stack().windows.size() > 1) d.close();
       EXPECT_EQ(d.window().title, p.title);
       d.close();
       ++opened;
