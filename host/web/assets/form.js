@@ -23,10 +23,10 @@ function field(control, ctx) {
   }
 }
 
-// A "..." button, which opens the lookup of the field before it, or a "C" button, which opens
-// the calendar on its date.
+// A button that serves the field before it: "..." opens its lookup, "C" the calendar on its
+// date, "IM" the file dialog for the document it names.
 function lookupButton(control) {
-  return control.kind === 'button' && (control.text === '...' || control.text === 'C');
+  return control.kind === 'button' && (control.text === '...' || control.text === 'C' || control.text === 'IM');
 }
 
 function group(control, ctx) {
