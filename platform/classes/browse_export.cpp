@@ -77,6 +77,7 @@ void BrowseClass::export_rows(SheetFormat format) {
                          (format == SheetFormat::kXlsx ? ".xlsx" : ".csv"));
   const long total = view_.count();
   long written = 0;
+  bool cancelled = false;
   try {
     std::unique_ptr<SheetWriter> w = make(format, path.string(), caption);
     w->begin(columns);
@@ -99,12 +100,16 @@ void BrowseClass::export_rows(SheetFormat format) {
         w->end_row();
       }
       written += static_cast<long>(rows.size());
-      ui::progress(total > 0 ? static_cast<int>(written * 100 / total) : 100,
-                   "Exportando la lista… " + thousands(written) + " de " + thousands(total) + " filas");
+      if (!ui::progress_or_cancel(total > 0 ? static_cast<int>(written * 100 / total) : 100,
+                                  "Exportando la lista… " + thousands(written) + " de " +
+                                      thousands(total) + " filas")) {
+        cancelled = true;
+        break;
+      }
       if (static_cast<int>(rows.size()) < kPageRows) break;
       rows = view_.after(rows.back(), false, kPageRows);
     }
-    w->finish();
+    if (!cancelled) w->finish();
   } catch (const Halt&) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
@@ -113,6 +118,15 @@ void BrowseClass::export_rows(SheetFormat format) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
     ui::message({.caption = caption, .text = e.what(), .icon = ui::Icon::kExclamation});
+    return;
+  }
+  if (cancelled) {
+    // The writer is closed by now: the part written goes, and nothing is delivered.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    ui::message({.caption = caption,
+                 .text = "Se canceló la exportación de la lista; no se entregó ningún archivo.",
+                 .icon = ui::Icon::kInformation});
     return;
   }
   Session* session = Session::current();

@@ -52,6 +52,7 @@ struct DisplayChannel::Stack {
   Progress progress;
   std::deque<Event> inbox;
   bool working = true;
+  bool cancel = false;  // the user asked the work to stop; cleared when the thread next waits
   std::condition_variable wake;
 };
 
@@ -143,7 +144,18 @@ Outcome DisplayChannel::send(Event event, std::chrono::milliseconds wait) {
       if (ending_) return outcome_locked(Outcome::State::kRefused, "the session has ended");
       std::string why;
       Stack* stack = target_locked(event, why);
-      if (stack && stack->working) {
+      if (stack && event.kind == EventKind::kCancel) {
+        // The page asks while the thread works and holds the work lock: the request is only
+        // noted here, for the work to see at its next report.
+        if (!stack->working || !stack->progress.cancellable) {
+          why = "thread " + std::to_string(stack->id) + " has no work to cancel";
+        } else if (!stack->cancel) {
+          stack->cancel = true;
+          stack->progress.cancelling = true;
+          ++version_;
+          changed_locked();
+        }
+      } else if (stack && stack->working) {
         why = "thread " + std::to_string(stack->id) + " is working";
       } else if (stack && !std::holds_alternative<std::monostate>(stack->modal)) {
         why = answer_refusal_locked(*stack, event);
@@ -163,15 +175,17 @@ Outcome DisplayChannel::send(Event event, std::chrono::milliseconds wait) {
         }
       }
       if (!why.empty()) return outcome_locked(Outcome::State::kRefused, why);
-      event.stack = stack->id;
-      if (is_answer(event.kind)) {
-        event.window = 0;
-        stack->modal = std::monostate{};
+      if (event.kind != EventKind::kCancel) {
+        event.stack = stack->id;
+        if (is_answer(event.kind)) {
+          event.window = 0;
+          stack->modal = std::monostate{};
+        }
+        enqueue_locked(*stack, std::move(event));
+        stack->working = true;
+        ++version_;
+        stack->wake.notify_all();
       }
-      enqueue_locked(*stack, std::move(event));
-      stack->working = true;
-      ++version_;
-      stack->wake.notify_all();
     }
   }
   return settle(wait);
@@ -289,18 +303,25 @@ std::optional<std::string> DisplayChannel::ask(const FileRequest& request) {
   return e.text;
 }
 
-void DisplayChannel::progress(int percent, std::string text) {
+bool DisplayChannel::progress(int percent, std::string text, bool cancellable) {
   Stack& stack = own("progress is reported");
   std::lock_guard lock(mutex_);
   if (stopping_locked()) throw Halt(stop_message_locked());
-  stack.progress = {true, std::clamp(percent, 0, 100), std::move(text)};
+  stack.progress = {true, std::clamp(percent, 0, 100), std::move(text), cancellable,
+                    cancellable && stack.cancel};
   ++version_;
+  return !(cancellable && stack.cancel);
 }
 
 void progress(int percent, std::string text) {
   if (DisplayChannel* channel = DisplayChannel::current()) {
-    channel->progress(percent, std::move(text));
+    channel->progress(percent, std::move(text), false);
   }
+}
+
+bool progress_or_cancel(int percent, std::string text) {
+  DisplayChannel* channel = DisplayChannel::current();
+  return !channel || channel->progress(percent, std::move(text), true);
 }
 
 // --- Inside
@@ -367,6 +388,7 @@ Event DisplayChannel::next(Stack& stack, const std::function<bool(const Event&)>
   publish_locked(stack);
   stack.working = false;
   stack.progress = {};
+  stack.cancel = false;
   ++version_;
   changed_locked();
 

@@ -64,7 +64,8 @@ class DisplayChannel {
 
   // Delivers the event to the top window of its thread (or, for an answer, to the thread's
   // message box, calendar or file dialog), then waits as settle() does. An event the window
-  // cannot take is refused and reaches no procedure.
+  // cannot take is refused and reaches no procedure. A cancel event goes to the thread while it
+  // works, without waiting for it: its work sees it at its next progress report.
   Outcome send(Event event, std::chrono::milliseconds wait);
 
   // Waits up to `wait` for every thread of the session to wait for the user again (or for the
@@ -101,7 +102,9 @@ class DisplayChannel {
   Button ask(const MessageBox& box);
   int ask(const CalendarRequest& request);
   std::optional<std::string> ask(const FileRequest& request);
-  void progress(int percent, std::string text);
+  // Shows the progress; with `cancellable` the user is offered to cancel the work. False when
+  // the work is cancellable and the user asked to cancel it since the thread last waited.
+  bool progress(int percent, std::string text, bool cancellable);
 
  private:
   struct Stack;
@@ -145,5 +148,11 @@ class DisplayChannel {
 // 100) and what it does. It is also where long work ends with platform::Halt when the session
 // ends meanwhile. Does nothing on a thread no channel started.
 void progress(int percent, std::string text);
+
+// progress() for work that can be cancelled: the progress box offers the user a Cancelar
+// button. Returns false once the user pressed it (and on every later report until the thread
+// waits for the user again); the work then stops and undoes what it did. True on a thread no
+// channel started.
+bool progress_or_cancel(int percent, std::string text);
 
 }  // namespace platform::ui

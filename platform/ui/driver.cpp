@@ -155,6 +155,7 @@ void Driver::choose_file(const std::string& path) {
   act(Event::file_chosen(path), ("choosing file " + path).c_str());
 }
 void Driver::cancel_file() { act(Event::file_cancelled(), "cancelling the file dialog"); }
+void Driver::cancel_work() { act(Event::cancel(), "cancelling the work"); }
 
 const StackView& Driver::stack() const {
   if (const StackView* s = view_.stack(stack_)) return *s;

@@ -65,6 +65,9 @@ class Driver {
   void cancel_date();
   void choose_file(const std::string& path);
   void cancel_file();
+  // Asks the current thread's work to stop, as the progress box's Cancelar button does, and
+  // waits until the session waits for the user again.
+  void cancel_work();
 
   // Any event (its thread defaults to the current one); the outcome as it is, refusals
   // included. Waits up to `wait`, the timeout when not given.

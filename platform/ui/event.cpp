@@ -57,10 +57,11 @@ Event Event::file_chosen(std::string path) {
   return {.kind = EventKind::kFileChosen, .text = std::move(path)};
 }
 Event Event::file_cancelled() { return {.kind = EventKind::kFileChosen, .cancelled = true}; }
+Event Event::cancel() { return {.kind = EventKind::kCancel}; }
 
 namespace {
 
-constexpr std::array<std::pair<EventKind, std::string_view>, 20> kEventNames{{
+constexpr std::array<std::pair<EventKind, std::string_view>, 21> kEventNames{{
     {EventKind::kAccept, "accept"},
     {EventKind::kPress, "press"},
     {EventKind::kSelectRow, "select_row"},
@@ -81,6 +82,7 @@ constexpr std::array<std::pair<EventKind, std::string_view>, 20> kEventNames{{
     {EventKind::kAnswer, "answer"},
     {EventKind::kDatePicked, "date_picked"},
     {EventKind::kFileChosen, "file_chosen"},
+    {EventKind::kCancel, "cancel"},
 }};
 
 constexpr std::array<std::pair<ScrollKind, std::string_view>, 4> kScrollNames{{
@@ -160,6 +162,7 @@ bool is_answer(EventKind kind) {
 
 std::string refusal(const Window& w, const Event& e) {
   if (is_answer(e.kind)) return std::string(event_name(e.kind)) + " answers no window";
+  if (e.kind == EventKind::kCancel) return "cancel stops a thread's work, not a window";
   if (e.kind == EventKind::kClose) return {};
   if (e.kind == EventKind::kAlertKey) {
     if (!w.alert(e.key)) {

@@ -33,6 +33,10 @@ enum class EventKind {
   kAnswer,         // button: the answer to the message box
   kDatePicked,     // day, or cancelled
   kFileChosen,     // text: the path chosen, or cancelled
+  // The user asks the thread's work to stop (the progress box's Cancelar button). Taken only
+  // while the thread works and its progress offers to cancel; the work sees it at its next
+  // progress report.
+  kCancel,
 };
 
 enum class ScrollKind {
@@ -76,11 +80,13 @@ struct Event {
   static Event date_cancelled();
   static Event file_chosen(std::string path);
   static Event file_cancelled();
+  static Event cancel();
 };
 
 // "accept", "press", "select_row", "activate_row", "choose_tab", "header_click",
 // "header_press", "header_leave", "header_enter", "header_release", "alert_key", "locate",
-// "scroll", "expand", "contract", "export_list", "close", "answer", "date_picked", "file_chosen".
+// "scroll", "expand", "contract", "export_list", "close", "answer", "date_picked", "file_chosen",
+// "cancel".
 std::string_view event_name(EventKind kind);
 std::optional<EventKind> event_kind(std::string_view name);
 // "lines", "top", "bottom", "position".

@@ -161,9 +161,12 @@ json json_of(const SessionView& v) {
     stacks.push_back({{"id", s.id},
                       {"name", s.name},
                       {"working", s.working},
-                      {"progress", s.progress.shown ? json{{"percent", s.progress.percent},
-                                                           {"text", s.progress.text}}
-                                                    : json(nullptr)},
+                      {"progress", s.progress.shown
+                                       ? json{{"percent", s.progress.percent},
+                                              {"text", s.progress.text},
+                                              {"cancellable", s.progress.cancellable},
+                                              {"cancelling", s.progress.cancelling}}
+                                       : json(nullptr)},
                       {"modal", json_of_modal(s.modal)},
                       {"windows", windows}});
   }

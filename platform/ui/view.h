@@ -21,6 +21,8 @@ struct Progress {
   bool shown = false;
   int percent = 0;  // 0 to 100
   std::string text{};
+  bool cancellable = false;  // the work stops when the user asks (a cancel event)
+  bool cancelling = false;   // the user asked; the work has not stopped yet
 };
 
 struct WindowView {

@@ -74,12 +74,12 @@ void assign_employees() {
 
   // The user is told of a missing header only after the transaction ended: no message box
   // waits for an answer while the write lock is held.
-  bool found = false;
+  bool found = false, cancelled = false;
   {
     platform::db::Transaction transaction(db);
     found = generation::evaluation_exists(db, evaluation);
     if (found) {
-      platform::ui::progress(0, "Asignacion Global de Empleados");
+      platform::ui::progress_or_cancel(0, "Asignacion Global de Empleados");
       if (glo.BORRACLA == 1) {
         platform::db::Query del(db, "DELETE FROM HEVE WHERE CNSHEV = ?");
         del.bind(evaluation);
@@ -115,11 +115,17 @@ void assign_employees() {
         for (const auto& v : condition.values) q.bind(v);
         q.bind(codes[first]).bind(codes[last]);
         platform::db::execute_or_halt(q);
-        generation::progress("Asignacion Global de Empleados", static_cast<long>(last + 1), total);
+        if (!generation::progress("Asignacion Global de Empleados", static_cast<long>(last + 1),
+                                  total)) {
+          cancelled = true;  // the transaction rolls back: the evaluation stays as it was
+          break;
+        }
       }
-      transaction.commit();
+      if (!cancelled) transaction.commit();
     }
   }
+  if (cancelled)
+    generation::cancelled(kEmployeesTitle, "la asignación de empleados", evaluation);
   if (!found)
     generation::notice(kEmployeesTitle, "La evaluación " + evaluation + " no existe.",
                        platform::ui::Icon::kInformation);

@@ -254,9 +254,10 @@ class Generation {
   long per_employee_factors_ = 0;
 };
 
-void generate(platform::db::Database& db, const std::string& evaluation, bool delete_previous,
+// False when the user cancelled it: the caller's transaction then rolls all of it back.
+bool generate(platform::db::Database& db, const std::string& evaluation, bool delete_previous,
               bool factors) {
-  platform::ui::progress(0, kLinesProgress);
+  platform::ui::progress_or_cancel(0, kLinesProgress);
   if (delete_previous) run(db, "DELETE FROM HEVM WHERE CNSHEV = ?", {evaluation});
   const std::vector<Employee> employees = read_employees(db, evaluation, !delete_previous);
   Generation g(db, evaluation, factors);
@@ -274,10 +275,11 @@ void generate(platform::db::Database& db, const std::string& evaluation, bool de
       if (!slice.empty()) g.write(slice, lines);
       slice.clear();
       lines = 0;
-      generation::progress(kLinesProgress, static_cast<long>(i + 1), total);
+      if (!generation::progress(kLinesProgress, static_cast<long>(i + 1), total)) return false;
     }
   }
   g.finish();
+  return true;
 }
 
 }  // namespace
@@ -290,15 +292,16 @@ void generate_competencies() {
   const suite::SuiteGlobals& glo = suite::glo();
   const std::string evaluation(clip(glo.EVALUACION));
 
-  bool found = false;
+  bool found = false, cancelled = false;
   {
     platform::db::Transaction transaction(db);
     found = generation::evaluation_exists(db, evaluation);
     if (found) {
-      generate(db, evaluation, glo.BORRACLA == 1, glo.GENFACTORES == 1);
-      transaction.commit();
+      cancelled = !generate(db, evaluation, glo.BORRACLA == 1, glo.GENFACTORES == 1);
+      if (!cancelled) transaction.commit();
     }
   }
+  if (cancelled) generation::cancelled(kLinesTitle, "la generación de competencias", evaluation);
   // Told only after the transaction ended: no message box waits with the write lock held.
   if (!found)
     generation::notice(kLinesTitle, "La evaluación " + evaluation + " no existe.",

@@ -16,10 +16,17 @@ void notice(const std::string& caption, const std::string& text, platform::ui::I
   platform::ui::message(box);
 }
 
-void progress(const std::string& what, long done, long total) {
+bool progress(const std::string& what, long done, long total) {
   const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-  platform::ui::progress(
+  return platform::ui::progress_or_cancel(
       percent, what + ": " + std::to_string(done) + " de " + std::to_string(total) + " empleados");
+}
+
+void cancelled(const std::string& caption, const std::string& operation,
+               const std::string& evaluation) {
+  notice(caption, "Se canceló " + operation + " de la evaluación " + evaluation +
+                      "; no se guardó nada.",
+         platform::ui::Icon::kInformation);
 }
 
 bool evaluation_exists(platform::db::Database& db, const std::string& evaluation) {

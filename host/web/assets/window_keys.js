@@ -32,6 +32,12 @@ export function windowKeys(session) {
       e.preventDefault();
       return;
     }
+    // Esc over the progress of work that can be stopped: its Cancelar button.
+    if (e.key === 'Escape' && !e.ctrlKey && !e.altKey && drawn?.dialog?.cancel) {
+      e.preventDefault();
+      drawn.dialog.cancel();
+      return;
+    }
     const ctx = drawn?.ctx;
     if (!ctx || drawn.dialog || drawn.node.querySelector('.working')) return;
     const win = drawn.node.querySelector('article.window');

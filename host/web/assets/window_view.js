@@ -133,7 +133,9 @@ function modal(stack, hooks) {
 // shows its progress at once, without fading it in again.
 const shownWorking = new Set();
 
-function progress(stack) {
+// The progress box; work that can be stopped offers "Cancelar" (Esc), which asks the server to
+// stop it: the work itself says what became of it.
+function progress(stack, hooks) {
   const p = stack.progress;
   const steady = shownWorking.has(stack.id);
   shownWorking.add(stack.id);
@@ -142,11 +144,22 @@ function progress(stack) {
                             'aria-valuemin': '0', 'aria-valuemax': '100',
                             'aria-valuenow': p ? String(p.percent) : false }, bar);
   if (p) bar.style.width = `${p.percent}%`;
-  return el('div', { class: `working${p ? ' shown' : ''}${steady ? ' steady' : ''}`, role: 'status', 'aria-live': 'polite' },
-    el('div', { class: 'dialog progress' },
-      el('p', {}, p?.text || 'Procesando…'),
-      meter,
-      p ? el('p', { class: 'percent' }, `${p.percent} %`) : null));
+  const cancel = p?.cancellable
+    ? el('button', { type: 'button', class: 'cancel', disabled: p.cancelling,
+                     title: 'Cancelar (Esc)',
+                     onclick: () => hooks.send({ kind: 'cancel', stack: stack.id }) },
+      p.cancelling ? 'Cancelando…' : 'Cancelar')
+    : null;
+  const box = el('div', { class: 'dialog progress' },
+    el('p', {}, p?.text || 'Procesando…'),
+    meter,
+    p ? el('p', { class: 'percent' }, `${p.percent} %`) : null,
+    cancel ? el('div', { class: 'buttons' }, cancel) : null);
+  box.focusFirst = () => cancel?.focus();
+  box.cancel = cancel && !p.cancelling ? () => cancel.click() : null;
+  const node = el('div', { class: `working${p ? ' shown' : ''}${steady ? ' steady' : ''}`,
+                           role: 'status', 'aria-live': 'polite' }, box);
+  return { node, box };
 }
 
 // The stack drawn; `drawn.ctx` tells the keyboard what the top window offers.
@@ -157,8 +170,10 @@ export function drawStack(stack, hooks) {
   if (!top) {
     section.append(el('div', { class: 'window empty' },
       el('p', { class: 'hint' }, stack.working ? 'Abriendo…' : 'Sin ventana.')));
-    if (stack.working) section.append(progress(stack));
-    return { node: section, ctx: null };
+    if (!stack.working) return { node: section, ctx: null };
+    const shown = progress(stack, hooks);
+    section.append(shown.node);
+    return { node: section, ctx: null, dialog: shown.box };
   }
   if (stack.windows.length > 1) {
     section.append(el('nav', { class: 'trail', 'aria-label': 'Ventanas de este proceso' },
@@ -185,7 +200,9 @@ export function drawStack(stack, hooks) {
     over = modal(stack, hooks);
     section.append(el('div', { class: 'overlay' }, over));
   } else if (stack.working) {
-    section.append(progress(stack));
+    const shown = progress(stack, hooks);
+    section.append(shown.node);
+    over = shown.box;
   }
   if (over || stack.working) win.inert = true;
   return { node: section, ctx, dialog: over };

@@ -41,7 +41,7 @@ ui::SessionView a_session() {
                            .default_button = ui::kCancel};
   v.stacks.push_back(s);
   ui::StackView busy{.id = 2, .name = "WinGenOHAV", .working = true};
-  busy.progress = {true, 30, "Generando"};
+  busy.progress = {true, 30, "Generando", true, false};
   busy.modal = ui::CalendarRequest{platform::text::day_number(2024, 3, 15), "Fecha"};
   v.stacks.push_back(busy);
   return v;
@@ -91,7 +91,10 @@ TEST(Json, TheViewCarriesEveryStackWindowControlAndRequest) {
 
   const json& busy = j["stacks"][1];
   EXPECT_EQ(busy["working"], true);
-  EXPECT_EQ(busy["progress"], (json{{"percent", 30}, {"text", "Generando"}}));
+  EXPECT_EQ(busy["progress"], (json{{"percent", 30},
+                                    {"text", "Generando"},
+                                    {"cancellable", true},
+                                    {"cancelling", false}}));
   EXPECT_EQ(busy["modal"]["kind"], "calendar");
   EXPECT_EQ(busy["modal"]["date"], "15/03/2024");
 }
@@ -116,6 +119,7 @@ TEST(Json, EveryEventReadsBackAsItWasWritten) {
       ui::Event::date_cancelled(),
       ui::Event::file_chosen("informes/a.pdf"),
       ui::Event::file_cancelled(),
+      ui::Event::cancel(),
   };
   for (const auto& e : events) {
     json j = ui::json_of(e);

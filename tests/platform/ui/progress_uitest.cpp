@@ -66,6 +66,76 @@ TEST(Progress, AClientSeesTheProgressOfLongWork) {
   EXPECT_TRUE(ui::json_of(o)["view"]["stacks"][0]["progress"].is_null());
 }
 
+// A cancel is only noted: the work sees it at its next report and at every later one, and the
+// thread's next work starts afresh once it waited for the user.
+TEST(Progress, CancelledWorkSeesItAtItsNextReport) {
+  platform::Session session;
+  ui::Driver d(session);
+  Log log;
+  std::vector<bool> went_on;
+  Gate reached, go_on;
+  int stack = d.start(
+      [&] {
+        ui::Window w = uitest::dialog("Proceso");
+        w.add(uitest::button("?Start"));
+        uitest::run_dialog(std::move(w), log, [&](ui::OpenWindow&, const ui::Event& e) {
+          if (e.control != "?Start") return;
+          went_on.push_back(ui::progress_or_cancel(10, "Generando"));
+          if (went_on.size() == 1) {
+            reached.open();
+            go_on.wait();
+          }
+          went_on.push_back(ui::progress_or_cancel(60, "Generando"));
+          went_on.push_back(ui::progress_or_cancel(90, "Generando"));
+        });
+      },
+      "WinGen");
+
+  ui::Outcome o = d.send(ui::Event::cancel(), std::chrono::milliseconds(0));
+  EXPECT_EQ(o.state, ui::Outcome::State::kRefused);
+  EXPECT_EQ(o.reason, "thread " + std::to_string(stack) + " has no work to cancel");
+
+  EXPECT_EQ(d.send(ui::Event::press("?Start"), std::chrono::milliseconds(0)).state,
+            ui::Outcome::State::kWorking);
+  reached.wait();
+  o = d.settle(std::chrono::milliseconds(0));
+  ASSERT_TRUE(o.view.stack(stack));
+  EXPECT_TRUE(o.view.stack(stack)->progress.cancellable);
+  EXPECT_FALSE(o.view.stack(stack)->progress.cancelling);
+  o = d.send(ui::Event::cancel(), std::chrono::milliseconds(0));
+  ASSERT_EQ(o.state, ui::Outcome::State::kWorking) << o.reason;
+  EXPECT_TRUE(o.view.stack(stack)->progress.cancelling);
+  EXPECT_EQ(ui::json_of(o)["view"]["stacks"][0]["progress"]["cancelling"], true);
+  // A second press of the button changes nothing.
+  EXPECT_EQ(d.send(ui::Event::cancel(), std::chrono::milliseconds(0)).state,
+            ui::Outcome::State::kWorking);
+  go_on.open();
+  EXPECT_EQ(d.settle().state, ui::Outcome::State::kWaiting);
+  EXPECT_EQ(went_on, (std::vector<bool>{true, false, false}));
+
+  went_on.clear();
+  d.press("?Start");
+  EXPECT_EQ(went_on, (std::vector<bool>{true, true, true})) << "the cancel outlived its work";
+}
+
+TEST(Progress, WorkThatReportsPlainProgressCannotBeCancelled) {
+  platform::Session session;
+  ui::Driver d(session);
+  Gate reached, go_on;
+  const int stack = d.launch([&] {
+    ui::progress(20, "Calculando");
+    reached.open();
+    go_on.wait();
+  });
+  reached.wait();
+  ui::Outcome o = d.send(ui::Event::cancel(), std::chrono::milliseconds(0));
+  EXPECT_EQ(o.state, ui::Outcome::State::kRefused);
+  EXPECT_EQ(o.reason, "thread " + std::to_string(stack) + " has no work to cancel");
+  EXPECT_FALSE(o.view.stack(stack)->progress.cancellable);
+  go_on.open();
+  EXPECT_EQ(d.settle().state, ui::Outcome::State::kWaiting);
+}
+
 TEST(Progress, ADriverFailsWithATimeoutWhenAProcedureNeverWaits) {
   platform::Session session;
   ui::Driver d(session, std::chrono::milliseconds(200));

@@ -279,5 +279,96 @@ INSTANTIATE_TEST_SUITE_P(Generation, Refused,
                                            Refusal{"Lines", "HEVM", qxev::generate_competencies}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The user cancels an operation at its first progress report: it stops at its next slice, rolls
+// all back (the assignments or lines it deleted first included) and says so; run again, it
+// does the whole work.
+struct Cancelled {
+  const char* name;
+  void (*operation)();
+  const char* caption;
+  const char* text;
+  const char* done_sql;  // what the whole work leaves
+  const char* done;
+};
+
+class Cancelling : public GenerationTest, public ::testing::WithParamInterface<Cancelled> {};
+
+TEST_P(Cancelling, TheOperationStopsAndLeavesTheEvaluationAsItWas) {
+  const Cancelled& c = GetParam();
+  // 12,000 employees of the master (three assignment slices), 3,000 of them assigned with
+  // 20 questions each (60,000 lines: two generation slices), and old lines of 50 of them.
+  exec(
+      "INSERT INTO EMP (EMPLEADO, APELLIDOS, NOMBRES, AREA, OFICIO, NIVEL, CCOSTO, CDG_CCF) "
+      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 12000) SELECT "
+      "'E' || CAST(10000 + I AS TEXT), 'Perez', 'Ana', 'VENTAS', 'J1', 'N1', 'CC1', 'C1' FROM N");
+  exec(
+      "INSERT INTO HEVE (CNSHEV, EMPLEADO, EVALUADOR, OFICIO) SELECT 'EV1', EMPLEADO, 'V2', "
+      "OFICIO FROM EMP WHERE EMPLEADO <= 'E13000'");
+  exec(
+      "INSERT INTO OHAV (OFICIO, HABILIDAD, CODPREGUNTA, PREGUNTA) WITH RECURSIVE N(I) AS "
+      "(SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 20) SELECT 'J1', 'H1', 'P' || CAST(I "
+      "AS TEXT), 'Pregunta' FROM N");
+  exec(
+      "INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION, OFICIO, CNSHETV) SELECT "
+      "CNSHEV, EMPLEADO, '1', 'C', OFICIO, 'T5' FROM HEVE WHERE EMPLEADO <= 'E10050'");
+  const std::string heve_sql = "SELECT EMPLEADO, EVALUADOR, OFICIO FROM HEVE ORDER BY EMPLEADO",
+                    hevm_sql = "SELECT EMPLEADO, CNSHEVM, CNSHETV FROM HEVM ORDER BY EMPLEADO";
+  const auto heve = rows(heve_sql), hevm = rows(hevm_sql);
+  ASSERT_EQ(heve.size(), 3000u);
+  ASSERT_EQ(hevm.size(), 50u);
+  suite::glo().BORRACLA = 1;
+  criterion(1, "EMP.AREA", "VENTAS", "VENTAS");
+
+  {
+    // A clerk's session of its own: this thread stays out of it, to watch the progress and
+    // press Cancelar while the session's thread works (a thread bound to the session, as the
+    // fixture's, would wait for the work to end).
+    platform::Session session(std::make_shared<platform::db::Database>(tdb.url()), "clerk",
+                              platform::Session::Kind::Web);
+    ui::Driver clerk(session);
+    const int stack = clerk.launch(
+        [op = c.operation, globals = suite::glo()] {
+          suite::glo() = globals;
+          op();
+        },
+        "generation");
+    const auto deadline = std::chrono::steady_clock::now() + clerk.timeout();
+    for (;;) {
+      clerk.settle(std::chrono::milliseconds(2));
+      const ui::StackView* s = clerk.view().stack(stack);
+      ASSERT_TRUE(s && s->working) << "the operation ended before it could be cancelled";
+      if (s->progress.cancellable) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no progress offered to cancel";
+    }
+    clerk.cancel_work();
+    auto box = clerk.message_box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, c.caption);
+    EXPECT_EQ(box->text, c.text);
+    EXPECT_EQ(box->icon, ui::Icon::kInformation);
+    clerk.answer(ui::kOk);
+    EXPECT_FALSE(clerk.running(stack));
+  }
+  EXPECT_EQ(rows(heve_sql), heve);
+  EXPECT_EQ(rows(hevm_sql), hevm);
+
+  run(c.operation);
+  EXPECT_FALSE(box_shown());
+  EXPECT_EQ(rows(c.done_sql), std::vector<std::string>{c.done});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generation, Cancelling,
+    ::testing::Values(
+        Cancelled{"Employees", qxev::assign_employees, " Atencion No se Generan Empleados",
+                  "Se canceló la asignación de empleados de la evaluación EV1; no se guardó "
+                  "nada.",
+                  "SELECT EVALUADOR, COUNT(*) FROM HEVE GROUP BY EVALUADOR", "V1|12000"},
+        Cancelled{"Lines", qxev::generate_competencies, " Atencion No se Generan Competencias",
+                  "Se canceló la generación de competencias de la evaluación EV1; no se guardó "
+                  "nada.",
+                  "SELECT COUNT(*), COUNT(DISTINCT EMPLEADO) FROM HEVM", "60000|3000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace generationtest
