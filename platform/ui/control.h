@@ -56,6 +56,7 @@ struct Row {
   int level = 0;          // tree lists: depth from 0
   bool children = false;  // tree lists: the row can unfold
   bool expanded = false;  // tree lists: the row is unfolded
+  std::string colour{};   // text colour ("#0000FF") while not selected; empty for the list's own
 };
 
 // A list shows a window onto its rows; the list's owner fetches the rows in view and tells

@@ -30,8 +30,9 @@ json json_of_list(const ListData& list) {
   for (const auto& r : list.rows) {
     json cells = json::array();
     for (const auto& cell : r.cells) cells.push_back({{"text", cell.text}, {"icon", cell.icon}});
-    rows.push_back(
-        {{"cells", cells}, {"level", r.level}, {"children", r.children}, {"expanded", r.expanded}});
+    json row = {{"cells", cells}, {"level", r.level}, {"children", r.children}, {"expanded", r.expanded}};
+    if (!r.colour.empty()) row["colour"] = r.colour;
+    rows.push_back(std::move(row));
   }
   return {{"columns", columns},
           {"rows", rows},

@@ -315,7 +315,8 @@ class EvaluationWindow : public platform::WindowManager {
       data.rows.push_back({.cells = {{l.text}},
                            .level = l.level < 0 ? 0 : l.level - 1,
                            .children = parent,
-                           .expanded = parent && folded_.count(line) == 0});
+                           .expanded = parent && folded_.count(line) == 0,
+                           .colour = l.colour});
     }
     data.selected = selected_ < 0 ? -1 : selected_ - first_;
     data.first = first_;

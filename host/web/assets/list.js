@@ -71,6 +71,7 @@ function bodyRow(row, r, columns, control, ctx, tree) {
   const selected = r === list.selected;
   const tr = el('tr', { class: selected ? 'selected' : '', role: 'row',
                         'aria-selected': selected ? 'true' : 'false', 'data-row': String(r) });
+  if (row.colour && !selected) tr.style.color = row.colour;
   columns.forEach(({ col, index }, k) => {
     const cell = row.cells[index] ?? { text: '', icon: '' };
     const td = el('td', { class: col.icon ? 'icon-col' : pictureOf(col.picture).kind === 'number' ? 'num' : '' });

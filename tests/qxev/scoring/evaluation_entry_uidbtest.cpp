@@ -274,6 +274,10 @@ TEST_F(EvaluationEntryTest, TheTreeListsTheSectionsAndTheItemsThePoliciesAllow) 
   EXPECT_TRUE(rows[0].children && rows[0].expanded);
   EXPECT_TRUE(rows[3].children);
   EXPECT_FALSE(rows[6].children);  // nothing left under it
+  // The format keeps the list's colour; sections show in blue, items in dark red.
+  std::vector<std::string> colours;
+  for (const auto& r : rows) colours.push_back(r.colour);
+  EXPECT_EQ(colours, (V{"", "#0000FF", "#800000", "#0000FF", "#800000", "#800000", "#0000FF"}));
   EXPECT_TRUE(d.control("?BUTTON3").hidden);
   // A section folds away its items, and unfolds them again.
   d.contract(kTree, 3);
