@@ -608,4 +608,40 @@ void WindowManager::Display() {
   }
 }
 
+int WindowManager::CustomiseFieldsOf(
+    const std::string& table, const std::vector<std::string>& names,
+    const std::function<ui::Control*(const std::string&)>& prompt) {
+  AccessServices& s = services();
+  field_list_.clear();
+  for (const auto& name : names) {
+    field_list_.push_back({text::cut(name, kListTextWidth), text::cut(table, kListTextWidth)});
+  }
+  const std::string table_setting = s.table_setting(table);
+  if (setting_char(table_setting, settings::kTableShut) == '1') return kInitShutByTable;
+  if (setting_char(table_setting, settings::kTableFieldsCustomised) != '1') return kInitGoOn;
+  const char by_group = setting_char(table_setting, settings::kTableByGroup);
+  const std::string group = by_group >= '1' && by_group <= '9' ? s.user_group() : std::string();
+  for (const auto& name : names) {
+    ui::Control& c = window().at(name);
+    ui::Control* label_of = prompt(name);
+    const std::string setting = s.field_setting(table, name, group);
+    const std::string label(
+        text::clip(setting_part(setting, settings::kFieldLabel, settings::kFieldLabelWidth)));
+    if (!label.empty() && label_of) label_of->text = label;
+    auto on = [&](size_t flag) { return setting_char(setting, flag) == '1'; };
+    if (request() == kChangeRecord && on(settings::kFieldDisabledOnChange)) c.disabled = true;
+    if (on(settings::kFieldHidden)) {
+      c.hidden = true;
+      if (label_of) label_of->hidden = true;
+    } else if (on(settings::kFieldDisabled)) {
+      c.disabled = true;
+    } else if (on(settings::kFieldNotRequired)) {
+      c.required = false;
+    } else if (on(settings::kFieldRequired)) {
+      c.required = true;
+    }
+  }
+  return kInitGoOn;
+}
+
 }  // namespace platform

@@ -168,6 +168,13 @@ class WindowManager {
   virtual void RegisterHistory() {}
   virtual int PrepareRecord() { return kInitGoOn; }
   virtual int CustomiseFields() { return kInitGoOn; }
+  // The field customisation of `table` over the controls `names`, which also become the
+  // field list the customisation offers: each control takes its label, and is hidden,
+  // disabled or made (not) required, as the user's setting (or the group's, where the table's
+  // setting says so) gives it. kInitShutByTable when the table's setting shuts the window.
+  // `prompt` finds a control's prompt (null for none).
+  int CustomiseFieldsOf(const std::string& table, const std::vector<std::string>& names,
+                        const std::function<ui::Control*(const std::string&)>& prompt);
   // Everything the declaration names, resolved when the window opens: a bound field, list
   // column or control that does not exist is a programming error, thrown there as a
   // std::logic_error with its name. Forms add their own names.

@@ -200,46 +200,12 @@ class AdditionalDataForm : public platform::WindowManager {
   // label for the prompt, a control hidden, disabled or made (not) required, for the user's
   // group where the table's setting says so; the table's setting may shut the form.
   int CustomiseFields() override {
-    platform::AccessServices& s = services();
     std::vector<std::string> names;
     for (const Entry& e : entries_) names.push_back(e.control);
     if (memo_) names.push_back(kMemo);
-    field_list_.clear();
-    for (const auto& name : names) field_list_.push_back({name, "HEVX"});
-    namespace settings = platform::settings;
-    const std::string table_setting = s.table_setting("HEVX");
-    if (platform::setting_char(table_setting, settings::kTableShut) == '1') {
-      return platform::kInitShutByTable;
-    }
-    if (platform::setting_char(table_setting, settings::kTableFieldsCustomised) != '1') {
-      return platform::kInitGoOn;
-    }
-    const char by_group = platform::setting_char(table_setting, settings::kTableByGroup);
-    const std::string group = by_group >= '1' && by_group <= '9' ? s.user_group() : std::string();
     ui::Window& w = window();
-    for (const auto& name : names) {
-      ui::Control& c = w.at(name);
-      ui::Control* prompt = w.find(name + ":Prompt");
-      const std::string setting = s.field_setting("HEVX", name, group);
-      auto on = [&](size_t flag) { return platform::setting_char(setting, flag) == '1'; };
-      const std::string label(text::clip(
-          platform::setting_part(setting, settings::kFieldLabel, settings::kFieldLabelWidth)));
-      if (!label.empty() && prompt) prompt->text = label;
-      if (request() == platform::kChangeRecord && on(settings::kFieldDisabledOnChange)) {
-        c.disabled = true;
-      }
-      if (on(settings::kFieldHidden)) {
-        c.hidden = true;
-        if (prompt) prompt->hidden = true;
-      } else if (on(settings::kFieldDisabled)) {
-        c.disabled = true;
-      } else if (on(settings::kFieldNotRequired)) {
-        c.required = false;
-      } else if (on(settings::kFieldRequired)) {
-        c.required = true;
-      }
-    }
-    return platform::kInitGoOn;
+    return CustomiseFieldsOf("HEVX", names,
+                             [&w](const std::string& name) { return w.find(name + ":Prompt"); });
   }
 
   struct HEVE {
