@@ -269,4 +269,14 @@ void apply(Window& w, const Event& e) {
   if (c->kind != ControlKind::kTab) w.focus = c->name;
 }
 
+int scrolled_first(const Event& event, int first, int total, int page) {
+  switch (event.scroll) {
+    case ScrollKind::kTop: first = 0; break;
+    case ScrollKind::kBottom: first = total - page; break;
+    case ScrollKind::kLines: first += static_cast<int>(event.amount); break;
+    case ScrollKind::kPosition: first = static_cast<int>(event.amount); break;
+  }
+  return std::max(0, std::min(first, total - page));
+}
+
 }  // namespace platform::ui

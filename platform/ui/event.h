@@ -91,6 +91,9 @@ std::string_view event_name(EventKind kind);
 std::optional<EventKind> event_kind(std::string_view name);
 // "lines", "top", "bottom", "position".
 std::string_view scroll_name(ScrollKind kind);
+// The first row in view after a scroll event over `total` rows shown `page` at a time, from
+// `first`: kept within the rows, so that a full page shows whenever there are enough rows.
+int scrolled_first(const Event& event, int first, int total, int page);
 std::optional<ScrollKind> scroll_kind(std::string_view name);
 
 // Answers to a message box, a calendar or a file dialog, as opposed to window events.

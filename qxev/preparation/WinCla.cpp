@@ -103,11 +103,7 @@ class CriteriaWindow : public platform::WindowManager {
         return platform::Level::kNotify;
       case ui::EventKind::kScroll:
         // The view moves; the highlight stays on its entry while the entry is in view.
-        if (e.scroll == ui::ScrollKind::kTop) first_ = 0;
-        if (e.scroll == ui::ScrollKind::kBottom) first_ = total - kPage;
-        if (e.scroll == ui::ScrollKind::kLines) first_ += static_cast<int>(e.amount);
-        if (e.scroll == ui::ScrollKind::kPosition) first_ = static_cast<int>(e.amount);
-        first_ = std::max(0, std::min(first_, total - kPage));
+        first_ = ui::scrolled_first(e, first_, total, kPage);
         highlight_ = std::max(first_, std::min(highlight_, first_ + kPage - 1));
         return platform::Level::kNotify;
       default:

@@ -165,11 +165,7 @@ class EvaluationWindow : public platform::WindowManager {
         return platform::Level::kNotify;
       }
       case ui::EventKind::kScroll:
-        if (e.scroll == ui::ScrollKind::kTop) first_ = 0;
-        if (e.scroll == ui::ScrollKind::kBottom) first_ = total - kPage;
-        if (e.scroll == ui::ScrollKind::kLines) first_ += static_cast<int>(e.amount);
-        if (e.scroll == ui::ScrollKind::kPosition) first_ = static_cast<int>(e.amount);
-        first_ = std::max(0, std::min(first_, total - kPage));
+        first_ = ui::scrolled_first(e, first_, total, kPage);
         selected_ = std::max(first_, std::min(selected_, first_ + kPage - 1));
         return platform::Level::kNotify;
       default:
