@@ -44,6 +44,7 @@
 #include "platform/session/session.h"
 #include "suite/dictionary/dictionary.h"
 #include "suite/framework/users.h"
+#include "tests/support/ports.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -140,18 +141,6 @@ class Browser {
   CURL* curl_;
 };
 
-int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 double status_mb(pid_t pid, const char* field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   const std::string name = std::string(field) + ":";
@@ -172,7 +161,7 @@ void reset_peak(pid_t pid) {
 class Server {
  public:
   Server(const std::string& url, const fs::path& dir) {
-    port_ = free_port();
+    port_ = qxtest::free_port();
     std::ofstream(dir / "qxev.ini") << "[web]\n";
     const std::string program = std::string(QXEV_TEST_BIN_DIR) + "/qxev";
     const std::string log = (dir / "serve.log").string(),

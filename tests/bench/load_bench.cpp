@@ -43,6 +43,7 @@
 #include "platform/db/statement.h"
 #include "platform/session/session.h"
 #include "suite/framework/users.h"
+#include "tests/support/ports.h"
 #include "tests/support/program.h"
 
 namespace {
@@ -293,18 +294,6 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 // The server's processor time so far, in seconds, and its peak resident memory in MiB.
 double cpu_seconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -332,7 +321,7 @@ double peak_rss_mb(pid_t pid) {
 class Server {
  public:
   Server(const std::string& url, const std::filesystem::path& dir) {
-    port_ = free_port();
+    port_ = qxtest::free_port();
     std::ofstream(dir / "qxev.ini") << "[web]\nmax_sessions=1000\n";
     std::string program = std::string(QXEV_TEST_BIN_DIR) + "/qxev";
     std::string log = (dir / "serve.log").string(), listen = "127.0.0.1:" + std::to_string(port_),

@@ -23,6 +23,7 @@
 #include "platform/db/statement.h"
 #include "suite/framework/users.h"
 #include "tests/host/web/http_client.h"
+#include "tests/support/ports.h"
 #include "tests/support/program.h"
 #include "tests/support/testdb.h"
 
@@ -35,22 +36,10 @@ namespace fs = std::filesystem;
 constexpr int kWriters = 4;
 constexpr const char* kPassword = "clave-de-escritura";
 
-int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t size = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 // One run of `qxev serve` on the database, killed or stopped by the test.
 class Served {
  public:
-  Served(const std::string& url, const fs::path& dir) : port_(free_port()) {
+  Served(const std::string& url, const fs::path& dir) : port_(qxtest::free_port()) {
     std::ofstream(dir / "qxev.ini") << "[web]\nmax_sessions=100\n";
     const std::string program = std::string(QXEV_TEST_BIN_DIR) + "/qxev";
     const std::string log = (dir / "serve.log").string(), settings = (dir / "qxev.ini").string(),
