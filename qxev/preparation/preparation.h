@@ -17,4 +17,8 @@ void FrmHEVE();
 void WinCla();
 void FrmQCL();
 
+// The open evaluations in selection mode, and the employees to evaluate of one of them.
+void SlcHEVa();
+void SlcHEVE();
+
 }  // namespace qxev

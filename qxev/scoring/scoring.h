@@ -18,6 +18,9 @@ void SlcHEVM();
 // The additional data of one employee on the items of template `template_code`.
 void FrmHEVXp(const std::string& template_code);
 
+// The valuation of the employees' totals on the evaluation's valuation table.
+void ValorizaHEVE();
+
 // The generation of a job's competency questions, and the list of those questions.
 void WinGenOHAV();
 void SlcOFIOHAV();
