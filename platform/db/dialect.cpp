@@ -17,6 +17,15 @@ std::string Dialect::create_index(const Table& t, const Key& k) const {
          " ON " + t.code + " (" + column_list(k.columns) + ")";
 }
 
+std::string Dialect::update_from(const std::string& table, const std::vector<std::string>& columns,
+                                 const std::string& source, const std::string& match,
+                                 const std::string& where) const {
+  std::string sets;
+  for (const auto& c : columns) sets += (sets.empty() ? "" : ", ") + c + " = c." + c;
+  return "UPDATE " + table + " SET " + sets + " FROM " + source + " c WHERE " + where + " AND " +
+         match;
+}
+
 void Dialect::create_temp_table(soci::session& sql, const TempTable& t) const {
   std::string s = "CREATE TEMPORARY TABLE " + t.name + " (";
   std::vector<std::string> key;

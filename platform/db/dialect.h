@@ -80,6 +80,13 @@ class Dialect {
                                                  const std::vector<const Column*>& key,
                                                  const std::vector<const Column*>& set) const = 0;
 
+  // An UPDATE of `table` that sets each of `columns` to the same column of the row of `source`
+  // (aliased c) that `match` pairs with it, on the rows that `where` selects. Every row that
+  // `where` selects must have exactly one such row in `source`.
+  virtual std::string update_from(const std::string& table, const std::vector<std::string>& columns,
+                                  const std::string& source, const std::string& match,
+                                  const std::string& where) const;
+
   // True when the refusal is a duplicate key.
   virtual bool is_duplicate(const soci::soci_error& e) const = 0;
   virtual Refusal refusal(const soci::soci_error& e) const;

@@ -99,6 +99,17 @@ class SQLiteDialect final : public Dialect {
 
   int default_pool_size(soci::session&) const override { return 32; }
 
+  // SQLite runs an UPDATE ... FROM by first writing the whole join into a scratch table; a
+  // row-value subquery looks each row's match up in place, and costs about two thirds of it.
+  std::string update_from(const std::string& table, const std::vector<std::string>& columns,
+                          const std::string& source, const std::string& match,
+                          const std::string& where) const override {
+    std::string taken;
+    for (const auto& c : columns) taken += (taken.empty() ? "c." : ", c.") + c;
+    return "UPDATE " + table + " SET (" + column_list(columns) + ") = (SELECT " + taken +
+           " FROM " + source + " c WHERE " + match + ") WHERE " + where;
+  }
+
   std::string open_failure(const std::string& connect, const soci::soci_error& e) const override {
     auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
     const std::string file = database_file(connect);

@@ -302,16 +302,16 @@ void rate_direct(Rating& r) {
                                 std::string("INSERT INTO ") + kCombinations,
                                 platform::db::refusal_source_text(db, e));
   }
-  std::string where;
+  std::string match;
   for (const char* c : {"OFICIO", "HABILIDAD", "CNSHETV", "LIMITE_INF"})
-    where += std::string(" AND HEVM.") + c + " = c." + c;
+    match += std::string(match.empty() ? "" : " AND ") + "HEVM." + c + " = c." + c;
   std::string condition = "HEVM.CNSHEV = ?";
   if (!r.selection.whole_evaluation) condition += " AND HEVM.EMPLEADO = ?";
   condition += " AND HEVM.INDEVALUACION IN ('C', 'c')";
+  // Every line selected holds one of the combinations, since they were read from the same lines.
   run_or_halt(db,
-              std::string("UPDATE HEVM SET PUNTAJE = c.PUNTAJE, FACTOR = c.FACTOR, PONDERADOR = "
-                          "c.PONDERADOR, PESOPARCIAL = c.PESOPARCIAL FROM ") +
-                  kCombinations + " c WHERE " + condition + where,
+              db.dialect().update_from("HEVM", {"PUNTAJE", "FACTOR", "PONDERADOR", "PESOPARCIAL"},
+                                       kCombinations, match, condition),
               r.selection.values());
   run_or_halt(db, std::string("DROP TABLE ") + kCombinations);
 }

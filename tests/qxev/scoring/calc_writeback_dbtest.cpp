@@ -51,9 +51,9 @@ class CalcWriteBack : public qxtest::CalcTest {
     refuse_rewrites_of_e2();
     EXPECT_THROW(calculate("G", "EV"), platform::Halt);
     EXPECT_TRUE(tdb.session().halted());
-    EXPECT_NE(tdb.session().halt_message().find("UPDATE HEVM SET PUNTAJE"), std::string::npos)
+    EXPECT_NE(tdb.session().halt_message().find("UPDATE HEVM SET"), std::string::npos)
         << tdb.session().halt_message();
-    EXPECT_NE(tdb.session().clipboard().find("UPDATE HEVM SET PUNTAJE"), std::string::npos);
+    EXPECT_NE(tdb.session().clipboard().find("UPDATE HEVM SET"), std::string::npos);
     for (const auto& [e, l] : std::vector<std::pair<const char*, const char*>>{
              {"E1", "L1"}, {"E1", "L2"}, {"E2", "L1"}}) {
       auto s = stored("EV", e, l);
