@@ -6,6 +6,31 @@
 
 namespace suite {
 
+// The destinations O_GETDEV leaves in ktb().DESTINO (compared upper-cased by the reports):
+// the preview, a CUPS printer, a file printed to disk, the report's text file, the page files
+// with their page list, and the page files mailed.
+inline constexpr const char* kDestinoPantalla = "Pantalla";
+inline constexpr const char* kDestinoImpresora = "Impresora";
+inline constexpr const char* kDestinoDisco = "Disco";
+inline constexpr const char* kDestinoArchivo = "Archivo";
+inline constexpr const char* kDestinoMetaFile = "MetaFile";
+inline constexpr const char* kDestinoEmail = "Email";
+
+// The folder every output file is written in: Carpeta in the section [Salidas] of the settings
+// file, or "salidas" in the working folder; made (readable by the server's user only) when
+// missing. Outputs are never written elsewhere: ktb().TMPFILE is always a name in it.
+std::string output_folder();
+
+// The path, in the output folder, of the output base name `name` (extensions are added to it:
+// ".pdf", ".wkt", "001.wmf"), or why the name is refused (a sentence for the user): it must be
+// a plain file name of letters, digits, blanks, ".", "-" and "_", without a folder.
+struct OutputPath {
+  std::string path{};
+  std::string error{};
+  bool ok() const { return error.empty(); }
+};
+OutputPath output_path(const std::string& name);
+
 // The output device window: the user chooses the destination and its settings, which are left
 // in the KTB output globals (ktb().DESTINO, GENPRINT, TMPFILE, NCOPIAS, LANDSCAPE, the font
 // settings...). A cancelled window leaves 2 in GlobalRequest.
@@ -21,5 +46,13 @@ void O_ENVIARMAIL(int mode, const std::string& company, const std::string& to,
                   const std::string& copy, const std::string& subject,
                   const std::string& report_file, const std::string& process, int attach,
                   const std::string& body);
+
+// What O_ENVIARMAIL does, without a word to the user: mails the pages of `report_file` to `to`
+// (blank: the company's recipient of the settings), with `copy` in copy. Returns an empty text
+// when the mail was sent, otherwise the Spanish sentence that says why it was not; the page
+// files stay as they were either way. A batch run reports it itself.
+std::string mail_report(const std::string& company, const std::string& to, const std::string& copy,
+                        const std::string& subject, const std::string& report_file,
+                        const std::string& process, bool attach, const std::string& body);
 
 }  // namespace suite
