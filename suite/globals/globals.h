@@ -46,6 +46,9 @@ struct SuiteGlobals {  // GLO:*
   // and the options of its bulk operations (1 = checked).
   std::string EVALUACION, EVALUADOR;
   unsigned char BORRACLA = 0, GENFACTORES = 0, CALCULADO = 0, RANGFECHAS = 0;
+  // The evaluation format (FMT:CNSFMT) whose items the report window lists and the report
+  // prints.
+  std::string FORMATOEV;
 };
 
 // This session's globals (the calling thread's session).

@@ -77,7 +77,7 @@ test('the menu offers what the host calls, in its own words, and says what a use
       ['ValorizaHEVE', 'Valoración de Evaluaciones', 'aún no disponible'],
       ['BrwHEPA', 'Planes de Acción', 'aún no disponible'],
       ['CierreHEVE', 'Cierre de Evaluaciones', 'aún no disponible'],
-      ['WndRptHEV', 'Informe de Evaluaciones', 'aún no disponible'],
+      ['WndRptHEV', 'Informe de Evaluaciones', ''],
       ['SlcHEVEc', 'Consulta de Evaluaciones', 'aún no disponible'],
     ]);
     // The window keeps the title its documents give it.
