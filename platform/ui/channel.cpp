@@ -313,6 +313,18 @@ bool DisplayChannel::progress(int percent, std::string text, bool cancellable) {
   return !(cancellable && stack.cancel);
 }
 
+void DisplayChannel::show_windows() {
+  Stack& stack = own("windows are shown");
+  std::lock_guard lock(mutex_);
+  if (stopping_locked()) throw Halt(stop_message_locked());
+  publish_locked(stack);
+  ++version_;
+}
+
+void show_windows() {
+  if (DisplayChannel* channel = DisplayChannel::current()) channel->show_windows();
+}
+
 void progress(int percent, std::string text) {
   if (DisplayChannel* channel = DisplayChannel::current()) {
     channel->progress(percent, std::move(text), false);

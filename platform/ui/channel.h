@@ -105,6 +105,9 @@ class DisplayChannel {
   // Shows the progress; with `cancellable` the user is offered to cancel the work. False when
   // the work is cancellable and the user asked to cancel it since the thread last waited.
   bool progress(int percent, std::string text, bool cancellable);
+  // Shows the thread's windows as they are now while it works, for work that changes what its
+  // windows show as it goes; otherwise they are shown as they were when the thread last waited.
+  void show_windows();
 
  private:
   struct Stack;
@@ -154,5 +157,9 @@ void progress(int percent, std::string text);
 // waits for the user again); the work then stops and undoes what it did. True on a thread no
 // channel started.
 bool progress_or_cancel(int percent, std::string text);
+
+// DisplayChannel::show_windows() for the calling procedure thread; does nothing on a thread
+// no channel started.
+void show_windows();
 
 }  // namespace platform::ui

@@ -36,6 +36,8 @@ std::string_view kind_name(ControlKind kind) {
       return "group";
     case ControlKind::kImage:
       return "image";
+    case ControlKind::kChart:
+      return "chart";
   }
   return "?";
 }

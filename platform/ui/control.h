@@ -22,10 +22,11 @@ enum class ControlKind {
   kTab,    // belongs to a sheet and holds controls
   kGroup,  // a framed box that holds controls
   kImage,  // its value names the image file
+  kChart,  // bars drawn from its data (bars), one per label
 };
 
 // "prompt", "string", "entry", "text", "drop", "check", "spin", "button", "list", "tree",
-// "sheet", "tab", "group", "image".
+// "sheet", "tab", "group", "image", "chart".
 std::string_view kind_name(ControlKind kind);
 
 bool is_list(ControlKind kind);
@@ -76,6 +77,14 @@ struct ListData {
   std::vector<std::string> menu{};
 };
 
+// One bar of a chart: what it counts and how many. A bar `apart` stands for what fits none of
+// the others (drawn in a colour of its own); it still counts in the whole the shares are of.
+struct Bar {
+  std::string label{};
+  double value = 0;
+  bool apart = false;
+};
+
 // One choice of a drop list: what it shows and the value it stands for.
 struct Choice {
   std::string text{};
@@ -99,6 +108,7 @@ struct Control {
   double low = 0, high = 0, step = 1;           // spin boxes
   std::string on_value = "1", off_value = "0";  // check boxes
   ListData list{};                              // lists and tree lists
+  std::vector<Bar> bars{};                      // charts, in the order drawn
 };
 
 // The mnemonic letter of a text ("&Aceptar" gives 'A'), upper-cased; 0 when there is none.

@@ -134,6 +134,13 @@ json json_of(const Control& c) {
     case ControlKind::kTree:
       j["list"] = json_of_list(c.list);
       break;
+    case ControlKind::kChart: {
+      json bars = json::array();
+      for (const auto& b : c.bars)
+        bars.push_back({{"label", b.label}, {"value", b.value}, {"apart", b.apart}});
+      j["bars"] = bars;
+      break;
+    }
     default:
       break;
   }

@@ -74,7 +74,7 @@ test('the menu offers what the host calls, in its own words, and says what a use
       ['BrwHEV', 'Preparación de Evaluaciones', ''],
       ['BrwHEVE', 'Asignación de Empleados a Evaluar', ''],
       ['SlcHEVE', 'Empleados a Evaluar', 'aún no disponible'],
-      ['ValorizaHEVE', 'Valoración de Evaluaciones', 'aún no disponible'],
+      ['ValorizaHEVE', 'Valoración de Evaluaciones', ''],
       ['BrwHEPA', 'Planes de Acción', 'aún no disponible'],
       ['CierreHEVE', 'Cierre de Evaluaciones', 'aún no disponible'],
       ['WndRptHEV', 'Informe de Evaluaciones', ''],

@@ -4,6 +4,7 @@
 // makes a bar, and the buttons that end the window go to its foot.
 import { el } from './dom.js';
 import * as c from './controls.js';
+import { chart } from './chart.js';
 import { list } from './list.js';
 import { sheet } from './sheet.js';
 import { withMnemonic } from './text.js';
@@ -44,6 +45,7 @@ function block(control, ctx) {
     case 'tree': return list(control, ctx);
     case 'group': return group(control, ctx);
     case 'sheet': return sheet(control, ctx, layout);
+    case 'chart': return chart(control);
     default: return null;
   }
 }

@@ -99,6 +99,24 @@ TEST(Json, TheViewCarriesEveryStackWindowControlAndRequest) {
   EXPECT_EQ(busy["modal"]["date"], "15/03/2024");
 }
 
+// A chart carries its bars as data, in order, and only a chart does.
+TEST(Json, AChartCarriesItsBarsAndNothingElseDoes) {
+  const ui::Control chart{.name = "?CHART",
+                          .kind = K::kChart,
+                          .text = "Por nivel",
+                          .bars = {{"Bueno", 3}, {"Malo", 0.5}, {"Sin valorar", 2, true}}};
+  const json j = ui::json_of(chart);
+  EXPECT_EQ(j["kind"], "chart");
+  EXPECT_EQ(j["text"], "Por nivel");
+  EXPECT_EQ(j["bars"], (json{{{"label", "Bueno"}, {"value", 3.0}, {"apart", false}},
+                             {{"label", "Malo"}, {"value", 0.5}, {"apart", false}},
+                             {{"label", "Sin valorar"}, {"value", 2.0}, {"apart", true}}}));
+  EXPECT_FALSE(j.contains("list"));
+  EXPECT_EQ(ui::json_of(ui::Control{.name = "?CHART", .kind = K::kChart})["bars"], json::array())
+      << "a chart without bars still says it has none";
+  EXPECT_FALSE(ui::json_of(ui::Control{.name = "?E", .kind = K::kEntry}).contains("bars"));
+}
+
 TEST(Json, EveryEventReadsBackAsItWasWritten) {
   const ui::Event events[] = {
       ui::Event::accept("?FTE:CNSFTE", "ÑANDÚ 1"),

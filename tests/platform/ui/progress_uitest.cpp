@@ -66,6 +66,49 @@ TEST(Progress, AClientSeesTheProgressOfLongWork) {
   EXPECT_TRUE(ui::json_of(o)["view"]["stacks"][0]["progress"].is_null());
 }
 
+// Work that changes what its window shows as it goes shows it when it says so, and only then.
+TEST(Progress, WorkShowsItsWindowAsItIsWhenItAsks) {
+  platform::Session session;
+  ui::Driver d(session);
+  Log log;
+  Gate changed, shown, go_on, finish;
+  int stack = d.start(
+      [&] {
+        ui::Window w = uitest::dialog("Proceso");
+        w.add(uitest::button("?Start"));
+        w.add({.name = "?Chart", .kind = ui::ControlKind::kChart});
+        uitest::run_dialog(std::move(w), log, [&](ui::OpenWindow& open, const ui::Event& e) {
+          if (e.control != "?Start") return;
+          open->at("?Chart").bars = {{"Hechos", 1}};
+          ui::progress(50, "Mitad");
+          changed.open();
+          go_on.wait();
+          ui::show_windows();
+          shown.open();
+          finish.wait();
+        });
+      },
+      "WinGen");
+  auto chart_bars = [&](const ui::Outcome& o) {
+    return o.view.stack(stack)->windows.back().window.at("?Chart").bars.size();
+  };
+  d.send(ui::Event::press("?Start"), std::chrono::milliseconds(0));
+  changed.wait();
+  ui::Outcome o = d.settle(std::chrono::milliseconds(0));
+  ASSERT_EQ(o.state, ui::Outcome::State::kWorking);
+  EXPECT_EQ(chart_bars(o), 0u) << "as the window was when the thread last waited";
+  go_on.open();
+  shown.wait();
+  o = d.settle(std::chrono::milliseconds(0));
+  ASSERT_EQ(o.state, ui::Outcome::State::kWorking);
+  EXPECT_EQ(chart_bars(o), 1u);
+  EXPECT_EQ(o.view.stack(stack)->progress.percent, 50) << "the progress stays shown";
+  finish.open();
+  o = d.settle();
+  EXPECT_EQ(o.state, ui::Outcome::State::kWaiting);
+  EXPECT_EQ(chart_bars(o), 1u);
+}
+
 // A cancel is only noted: the work sees it at its next report and at every later one, and the
 // thread's next work starts afresh once it waited for the user.
 TEST(Progress, CancelledWorkSeesItAtItsNextReport) {

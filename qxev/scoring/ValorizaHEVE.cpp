@@ -1,0 +1,490 @@
+// ValorizaHEVE: the valuation of an evaluation's employees. The user chooses the evaluation
+// (typed, or picked among the open ones) and an evaluator; the list shows the employees with
+// their totals, completeness, level and action-plan mark, and a chart shows how the whole
+// evaluation spreads over the levels of its valuation table. "Valoracion" values every
+// employee at once by score, or the highlighted one by hand, as the evaluation's valuation type
+// says; the other buttons open the employee's results, the plan generation and the plans.
+#include <map>
+#include <string>
+
+#include "platform/classes/builders.h"
+#include "platform/classes/window_manager.h"
+#include "platform/db/record.h"
+#include "platform/db/rejected.h"
+#include "platform/db/statement.h"
+#include "platform/db/table.h"
+#include "platform/session/request.h"
+#include "platform/session/session.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+#include "platform/ui/channel.h"
+#include "platform/ui/message_box.h"
+#include "qxev/catalogues/catalogues.h"
+#include "qxev/frame/exports.h"
+#include "qxev/preparation/assignment_names.h"
+#include "qxev/preparation/generation_support.h"
+#include "qxev/scoring/scoring.h"
+#include "qxev/scoring/valuation.h"
+#include "suite/dictionary/dictionary.h"
+#include "suite/globals/globals.h"
+#include "suite/modules/registry.h"
+#include "suite/query/variables.h"
+
+namespace qxev {
+
+namespace {
+
+namespace db = platform::db;
+namespace ui = platform::ui;
+namespace text = platform::text;
+using platform::button;
+
+constexpr const char* kEvaluation = "?GLO:EVALUACION";
+constexpr const char* kLookup = "?CALLLOOKUP";
+constexpr const char* kType = "?LOC:TPVALORACION";
+constexpr const char* kEvaluator = "?GLO:EVALUADOR";
+constexpr const char* kEvaluatorName = "?LOC:DSCEVALUADOR";
+constexpr const char* kList = "?BROWSE:1";
+constexpr const char* kChart = "?CHART";
+constexpr const char* kResults = "?BUTTON9";
+constexpr const char* kValue = "?BUTTON6";
+constexpr const char* kToPlan = "?BUTTON7";
+constexpr const char* kPlans = "?BUTTON8";
+
+constexpr const char* kOpenEvaluations = "QXEV:SLCHEVA";
+constexpr const char* kTagLines = "QXEV:SLCTAGHEVM";
+constexpr const char* kPlanDialog = "QXEV:WINGENHEPA";
+constexpr const char* kPlanSelector = "QXEV:SLCHEPA";
+
+constexpr int kCodeWidth = 20;
+constexpr int kCompleteColumn = 4, kLevelColumn = 6, kPlanColumn = 8;
+
+ui::Window valuation_window() {
+  ui::Window w;
+  w.add({.name = std::string(kEvaluation) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Evaluacion :"});
+  w.add({.name = kEvaluation, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
+  w.add(button(kLookup, "..."));
+  w.add({.name = "?HEV:DESCRIPCION",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s60",
+         .field = "HEV:DESCRIPCION"});
+  w.add({.name = std::string(kType) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "HEV:TPValoracion"});
+  w.add({.name = kType, .kind = ui::ControlKind::kString, .picture = "@s1"});
+  w.add({.name = std::string(kEvaluator) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Evaluador :"});
+  w.add({.name = kEvaluator, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
+  w.add({.name = kEvaluatorName, .kind = ui::ControlKind::kString, .picture = "@s45"});
+  platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
+  w.add(platform::list_control(
+      kList,
+      {{.heading = "Empleado", .picture = "@s20", .field = "HEVE:EMPLEADO", .width = 12},
+       {.heading = "Apellidos y Nombre", .picture = "@s45", .width = 28},
+       {.heading = "Puntaje  Total", .picture = "@n10.2", .field = "HEVE:PUNTAJETOT", .width = 9},
+       {.heading = "Oficio", .picture = "@s12", .field = "HEVE:OFICIO", .width = 10},
+       {.heading = "Completa?", .icon = true, .width = 8},
+       {.heading = "Rango",
+        .group = "Valoracion",
+        .picture = "@n7.2",
+        .field = "HEVE:LIMITE_INF",
+        .width = 7},
+       {.heading = "Nivel", .group = "Valoracion", .picture = "@s20", .width = 14},
+       {.heading = "Nivel de Actuación", .group = "Valoracion", .picture = "@s255", .width = 30},
+       {.heading = "A Plan de Accion", .icon = true, .width = 8},
+       {.heading = "Conocimiento",
+        .group = "Tiempos de",
+        .picture = "@n10.2",
+        .field = "HEVE:TIEMPOCONC",
+        .width = 9},
+       {.heading = "a sus Ordenes",
+        .group = "Tiempos de",
+        .picture = "@n10.2",
+        .field = "HEVE:TIEMPOAORD",
+        .width = 9},
+       {.heading = "Programada",
+        .group = "Fechas",
+        .picture = "@d6.",
+        .field = "HEVE:FPROGRAMADA",
+        .width = 10},
+       {.heading = "Realizacion",
+        .group = "Fechas",
+        .picture = "@d6.",
+        .field = "HEVE:FREAL",
+        .width = 10},
+       {.heading = "Evaluacion", .picture = "@s20", .field = "HEVE:CNSHEV", .width = 10}},
+      8, "?Tab:1"));
+  w.add({.name = kChart,
+         .kind = ui::ControlKind::kChart,
+         .text = "Empleados de la evaluación por nivel de valoración",
+         .parent = "?Tab:1"});
+  w.add(button("?SELECT:2", "&Seleccionar", "?Tab:1"));
+  w.add(button(kResults, "Consultar Calificaciones"));
+  w.add(button(kValue, "Valoracion"));
+  w.add(button(kToPlan, "Llevar a Plan de Accion"));
+  w.add(button(kPlans, "Consultar Plan de Accion"));
+  w.add(button("?CLOSE", "Sa&lir"));
+  w.add(button("?HELP", "A&yuda"));
+  return w;
+}
+
+std::string trimmed_code(const std::string& typed) {
+  const size_t start = typed.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
+}
+
+bool manual(const std::string& type) { return text::upper(text::clip(type)) == "M"; }
+
+db::Database& database() {
+  platform::Session* session = platform::Session::current();
+  if (!session) throw std::logic_error("ValorizaHEVE runs only in a host session");
+  return session->database();
+}
+
+void notice(const std::string& caption, const std::string& text, ui::Icon icon) {
+  generation::notice(caption, text, icon);
+}
+
+// A procedure of another part of the module, called by name; false, after telling the user,
+// when it is not there.
+bool call_registered(const char* name, const std::vector<std::string>& texts = {}) {
+  if (suite::ProcedureRegistry::instance().call(name, texts)) return true;
+  platform::GlobalResponse() = platform::kRequestCancelled;
+  notice(" Atencion", std::string("La opción ") + name + " no está disponible en esta instalación.",
+         ui::Icon::kInformation);
+  return false;
+}
+
+// The level of the valuation table that a lower limit names, read into a record of its own.
+struct LevelText {
+  std::string name, action;
+};
+LevelText level_of(const std::string& table, double low) {
+  if (text::clip(table).empty()) return {};
+  db::Record level(suite::table("HETP"));
+  level.set("CNSHETV", std::string_view(table));
+  level.set("LIMITE_INF", low);
+  db::FileManager file(suite::table("HETP"), level);
+  if (file.fetch("HETPLLAVE") != db::Outcome::Done) return {};
+  return {std::string(text::clip(level.text("NIVEL"))), std::string(text::clip(level.text("NIV_ACT")))};
+}
+
+// The window shows the chosen evaluation and evaluator and the valuation type, which are
+// variables rather than fields of a table, and after every event only the buttons that can
+// act on what is chosen.
+class ValuationWindow : public platform::WindowManager {
+ public:
+  using WindowManager::WindowManager;
+
+  std::string evaluator_name;
+  std::string type;  // LOC:TPVALORACION
+  platform::BrowseClass* employees = nullptr;
+
+  void remember_buttons() {
+    for (const char* name : {kValue, kToPlan}) hidden_at_open_[name] = window().at(name).hidden;
+  }
+
+  // What a row shows of the employee's result lines, read once per employee while the rows
+  // stay as they were read.
+  valuation::LineMarks marks_of(const db::Record& row) {
+    const std::string employee(text::clip(row.text("EMPLEADO")));
+    auto it = marks_.find(employee);
+    if (it == marks_.end()) {
+      it = marks_.emplace(employee, valuation::line_marks(database(),
+                                                          std::string(text::clip(row.text("CNSHEV"))),
+                                                          employee))
+               .first;
+    }
+    return it->second;
+  }
+  void forget_marks() { marks_.clear(); }
+  // The highlighted employee's action-plan mark.
+  bool to_plan() {
+    const db::Record* row = employees ? employees->selected() : nullptr;
+    return row && marks_of(*row).to_plan;
+  }
+
+  void Display() override {
+    WindowManager::Display();
+    const suite::SuiteGlobals& g = suite::glo();
+    ui::Window& w = window();
+    w.at(kEvaluation).value = g.EVALUACION;
+    w.at(kEvaluator).value = g.EVALUADOR;
+    w.at(kEvaluatorName).value = evaluator_name;
+    w.at(kType).value = text::cut(type, 1);
+    w.at(kValue).hidden = hidden_at_open_[kValue] || text::clip(g.EVALUADOR).empty();
+    w.at(kToPlan).hidden = hidden_at_open_[kToPlan] || !(manual(type) || to_plan());
+  }
+
+ private:
+  std::map<std::string, bool> hidden_at_open_;
+  std::map<std::string, valuation::LineMarks> marks_;
+};
+
+}  // namespace
+
+QXEV_PROCEDURE(ValorizaHEVE);
+
+void ValorizaHEVE() {
+  const db::Table& headers = suite::table("HEV");
+  const db::Table& evaluators = suite::table("HEVV");
+  const db::Table& assigned = suite::table("HEVE");
+  suite::SuiteGlobals& g = suite::glo();
+  g.EVALUACION.clear();
+  g.EVALUADOR.clear();
+  db::buffer(headers).clear();
+  const bool administrator = !text::clip(g.ESADMIN).empty();
+
+  ValuationWindow w(this_procedure, valuation_window());
+  w.type = suite::LEERVSV_TEXTO("HEV:TPValoracion", "Tipo de Valoracion Manual-Automatica", "A");
+  w.bind(headers);
+  w.close_control = "?CLOSE";
+
+  auto& list = w.add_list(kList, assigned);
+  // An administrator sees every evaluator's employees; listed by employee code, so that typing
+  // still locates by it.
+  list.order({.key = administrator ? "HEVELLAVE" : "HEVELLAVE1"})
+      .range("CNSHEV", [&g] { return platform::Value(g.EVALUACION); });
+  if (!administrator) list.range("EVALUADOR", [&g] { return platform::Value(g.EVALUADOR); });
+  list.compute(1,
+               [](const db::Record& row) {
+                 return ui::Cell{.text = employee_name(row.text("EMPLEADO"))};
+               })
+      .compute(kCompleteColumn,
+               [&w](const db::Record& row) {
+                 return ui::Cell{.icon = w.marks_of(row).complete ? "~check.ico" : "~uncheck.ico"};
+               })
+      .compute(kLevelColumn,
+               [&headers](const db::Record& row) {
+                 return ui::Cell{.text = level_of(std::string(db::buffer(headers).text("CNSHETV")),
+                                                  row.real("LIMITE_INF"))
+                                             .name};
+               })
+      .compute(kLevelColumn + 1,
+               [&headers](const db::Record& row) {
+                 return ui::Cell{.text = level_of(std::string(db::buffer(headers).text("CNSHETV")),
+                                                  row.real("LIMITE_INF"))
+                                             .action};
+               })
+      .compute(kPlanColumn,
+               [&w](const db::Record& row) {
+                 return ui::Cell{.icon = w.marks_of(row).to_plan ? "~check.ico" : "~uncheck.ico"};
+               })
+      .select_button("?SELECT:2");
+  w.employees = &list;
+
+  // The chart counts the whole evaluation, whatever the evaluator.
+  auto show_spread = [&w](const valuation::Spread& s) {
+    w.window().at(kChart).bars = valuation::bars(s);
+  };
+  auto recount = [&] {
+    if (text::clip(g.EVALUACION).empty()) {
+      w.window().at(kChart).bars.clear();
+      return;
+    }
+    show_spread(valuation::spread(database(), g.EVALUACION,
+                                  std::string(text::clip(db::buffer(headers).text("CNSHETV")))));
+  };
+  auto reload = [&] {
+    w.forget_marks();
+    list.reset_to_top();
+    recount();
+  };
+
+  const int open_evaluations = w.add_call([] { call_registered(kOpenEvaluations); });
+  auto choose = [&](const std::string& evaluation, const db::Record* evaluator) {
+    g.EVALUACION = evaluation;
+    g.EVALUADOR = evaluator ? std::string(text::clip(evaluator->text("EVALUADOR"))) : "";
+    w.evaluator_name =
+        evaluator ? qxev::evaluator_name(evaluator->text("TPEVALUADOR"), evaluator->text("EVALUADOR"))
+                  : "";
+    db::Record& header = db::buffer(headers);
+    header.clear();
+    header.set("CNSHEV", std::string_view(evaluation));
+    if (db::file(headers).fetch("HEVLLAVE") != db::Outcome::Done) header.clear();
+    reload();
+  };
+  auto unchosen = [&] {
+    g.EVALUADOR.clear();
+    w.evaluator_name.clear();
+    db::buffer(headers).clear();
+    reload();
+  };
+  // The open evaluations, opened on what is typed; on completion the header buffer holds the
+  // evaluation chosen and the evaluator buffer its highlighted evaluator.
+  auto pick = [&] {
+    db::Record& evaluator = db::buffer(evaluators);
+    evaluator.clear();
+    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
+    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
+    const db::Record header = db::buffer(headers);
+    if (w.Call(open_evaluations, platform::kSelectRecord) != platform::kRequestCompleted) {
+      db::buffer(headers) = header;
+      return false;
+    }
+    const db::Record& chosen = db::buffer(evaluators);
+    if (!text::clip(chosen.text("CNSHEV")).empty()) {
+      choose(std::string(text::clip(chosen.text("CNSHEV"))), &chosen);
+    } else {
+      choose(std::string(text::clip(db::buffer(headers).text("CNSHEV"))), nullptr);
+    }
+    return true;
+  };
+
+  w.on_accepted(kEvaluation, [&] {
+    ui::Control& entry = w.window().at(kEvaluation);
+    g.EVALUACION = trimmed_code(entry.value);
+    if (g.EVALUACION.empty() && !entry.required) {
+      unchosen();
+      return;
+    }
+    db::Record evaluator(evaluators);
+    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
+    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
+    db::FileManager file(evaluators, evaluator);
+    if (file.fetch("HEVVLLAVE") == db::Outcome::Done) {
+      choose(g.EVALUACION, &evaluator);
+      return;
+    }
+    if (!pick()) {
+      unchosen();
+      w.window().focus = kEvaluation;
+    }
+  });
+  w.on_pressed(kLookup, [&] { pick(); });
+  // An evaluator typed is followed as it is; its name is shown when it is one of the
+  // evaluation's.
+  w.on_accepted(kEvaluator, [&] {
+    g.EVALUADOR = trimmed_code(w.window().at(kEvaluator).value);
+    db::Record evaluator(evaluators);
+    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
+    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
+    db::FileManager file(evaluators, evaluator);
+    w.evaluator_name = file.fetch("HEVVLLAVE") == db::Outcome::Done
+                           ? qxev::evaluator_name(evaluator.text("TPEVALUADOR"), g.EVALUADOR)
+                           : "";
+    reload();
+  });
+
+  // ---- The valuation.
+  const int choose_level = w.add_call([&headers] {
+    SlcHETVv(std::string(text::clip(db::buffer(headers).text("CNSHETV"))));
+  });
+  auto value_by_hand = [&](const std::string& table) {
+    const db::Record* row = list.selected();
+    if (!row) return;
+    db::Record current(assigned);
+    current.set("CNSHEV", row->text("CNSHEV"));
+    current.set("EMPLEADO", row->text("EMPLEADO"));
+    db::FileManager file(assigned, current);
+    if (file.fetch("HEVELLAVE") != db::Outcome::Done) return;
+    // The selector opens on the table and on the level the employee is on.
+    db::Record& tables = db::buffer(suite::table("HETV"));
+    tables.clear();
+    tables.set("CNSHETV", std::string_view(table));
+    db::Record& level = db::buffer(suite::table("HETP"));
+    level.clear();
+    level.set("CNSHETV", std::string_view(table));
+    level.set("LIMITE_INF", current.real("LIMITE_INF"));
+    double low = 0;
+    if (w.Call(choose_level, platform::kSelectRecord) == platform::kRequestCompleted &&
+        !text::clip(db::buffer(suite::table("HETP")).text("CNSHETV")).empty()) {
+      low = db::buffer(suite::table("HETP")).real("LIMITE_INF");
+    } else {
+      const std::string now =
+          text::format(text::Picture::parse("@n7.2"), current.real("LIMITE_INF"));
+      const ui::Button answer = ui::message({" Atencion", "Cancela La Valoracion Existente ? " + now,
+                                             ui::Icon::kInformation, ui::kYes | ui::kCancel,
+                                             ui::kCancel});
+      if (answer != ui::kYes) return;
+    }
+    db::Database& db = database();
+    db::Query q(db, "UPDATE HEVE SET LIMITE_INF = ? WHERE CNSHEV = ? AND EMPLEADO = ?");
+    q.bind(low).bind(std::string(current.text("CNSHEV"))).bind(std::string(current.text("EMPLEADO")));
+    try {
+      q.execute();
+    } catch (const soci::soci_error& e) {
+      db::halt_rejected_without_statement(db::refusal_error_text(e), db::refusal_source_text(db, e));
+    }
+  };
+  auto value_automatically = [&](const std::string& table) {
+    const std::string evaluation(text::clip(g.EVALUACION));
+    const valuation::Outcome outcome =
+        valuation::value_all(database(), evaluation, table, [&](const valuation::Spread& s) {
+          show_spread(s);
+          ui::show_windows();
+        });
+    if (outcome == valuation::Outcome::kCancelled)
+      generation::cancelled(" Atencion", "la valoración", evaluation);
+    else if (outcome == valuation::Outcome::kNoEvaluation)
+      notice(" Atencion", "La evaluación " + evaluation + " no existe.", ui::Icon::kInformation);
+  };
+  w.on_pressed(kValue, [&] {
+    db::Record& header = db::buffer(headers);
+    header.clear();
+    header.set("CNSHEV", std::string_view(g.EVALUACION));
+    if (db::file(headers).fetch("HEVLLAVE") != db::Outcome::Done) header.clear();
+    const std::string table(text::clip(header.text("CNSHETV")));
+    if (table.empty()) {
+      notice("Revise la Evaluacion " + std::string(text::clip(header.text("CNSHEV"))),
+             "Tabla de Valoracion de Evaluaciones No definida", ui::Icon::kQuestion);
+      return;
+    }
+    db::Record& scale = db::buffer(suite::table("HETV"));
+    scale.clear();
+    scale.set("CNSHETV", std::string_view(table));
+    if (db::file(suite::table("HETV")).fetch("HETVLLAVE") != db::Outcome::Done) scale.clear();
+    if (text::clip(scale.text("TIPOESCALA")) != "V") {
+      notice("Atencion", "Esta Tabla no es de valoracion", ui::Icon::kQuestion);
+      return;
+    }
+    w.type = std::string(header.text("TPVALORACION"));
+    if (manual(w.type))
+      value_by_hand(table);
+    else
+      value_automatically(table);
+    // The list stays where it was, on the employee highlighted.
+    w.forget_marks();
+    list.refresh();
+    recount();
+  });
+
+  // ---- The employee's results and plans.
+  const int results = w.add_call(SlcHEVM);
+  w.on_pressed(kResults, [&] {
+    if (!list.selected()) return;
+    list.load_buffers();
+    w.Call(results, platform::kNoRequest);
+    w.forget_marks();
+    list.refresh();
+  });
+  const int plans = w.add_call([&list] {
+    const db::Record* row = list.selected();
+    call_registered(kPlanSelector, {row ? std::string(text::clip(row->text("EMPLEADO"))) : "", ""});
+  });
+  w.on_pressed(kPlans, [&] {
+    w.Call(plans, platform::kSelectRecord);
+    w.forget_marks();
+    list.refresh();
+  });
+  const int tag_lines = w.add_call([] { call_registered(kTagLines); });
+  const int plan_dialog = w.add_call([] { call_registered(kPlanDialog); });
+  w.on_pressed(kToPlan, [&] {
+    list.load_buffers();
+    if (manual(w.type) && w.Call(tag_lines, platform::kNoRequest) != platform::kRequestCompleted)
+      return;
+    w.Call(plan_dialog, platform::kNoRequest);
+    w.forget_marks();
+    list.refresh();
+  });
+
+  w.on_opened([&] { w.remember_buttons(); });
+  w.customisable = {kEvaluation, kLookup, kEvaluator, kResults, kValue, kToPlan, kPlans,
+                    "?SELECT:2", "?CLOSE", "?HELP"};
+  platform::GlobalResponse() = w.Run();
+}
+
+}  // namespace qxev
