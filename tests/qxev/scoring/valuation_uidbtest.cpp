@@ -252,3 +252,38 @@ TEST_F(ValuationTest, TheIconsTellWhetherTheEvaluationIsCompleteAndMarkedForTheP
 }
 
 }  // namespace
+
+namespace {
+
+// An evaluation typed without the evaluator's row, or the "..." button, opens the open
+// evaluations; what is chosen there is the window's evaluation and evaluator.
+TEST_F(ValuationTest, TheOpenEvaluationsChooseTheEvaluationAndTheEvaluator) {
+  scored("E01", 70, "T77");
+  start_window();
+  d.type("?GLO:EVALUACION", "EV1");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas") << "no evaluator typed";
+  d.select("?BROWSE:1", 0);
+  d.select("?LIST", 1);
+  d.press("?Select:2");
+  ASSERT_EQ(d.window().title, "Valoracion de Evaluaciones");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "EV1");
+  EXPECT_EQ(shown("?GLO:EVALUADOR"), "T77");
+  EXPECT_EQ(shown("?LOC:DSCEVALUADOR"), "Consultores Asociados");
+  EXPECT_EQ(shown("?HEV:DESCRIPCION"), "Evaluacion anual");
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"E01"}));
+
+  // Cancelled from the button, the choice stands; cancelled after a code not found, nothing
+  // is chosen and the focus goes back to the entry.
+  d.press("?CALLLOOKUP");
+  d.press("?Close");
+  EXPECT_EQ(shown("?GLO:EVALUADOR"), "T77");
+  d.type("?GLO:EVALUACION", "NOEXISTE");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  d.press("?Close");
+  EXPECT_EQ(shown("?GLO:EVALUADOR"), "");
+  EXPECT_TRUE(d.rows("?BROWSE:1").empty());
+  EXPECT_TRUE(d.control("?BUTTON6").hidden);
+  EXPECT_EQ(d.window().focus, "?GLO:EVALUACION");
+}
+
+}  // namespace
