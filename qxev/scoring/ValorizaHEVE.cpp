@@ -280,8 +280,9 @@ void ValorizaHEVE() {
   auto show_spread = [&w](const valuation::Spread& s) {
     w.window().at(kChart).bars = valuation::bars(s);
   };
+  // An evaluation that does not exist has no chart.
   auto recount = [&] {
-    if (text::clip(g.EVALUACION).empty()) {
+    if (text::clip(db::buffer(headers).text("CNSHEV")).empty()) {
       w.window().at(kChart).bars.clear();
       return;
     }

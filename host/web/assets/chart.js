@@ -55,6 +55,10 @@ export function chart(control) {
                              'dominant-baseline': 'middle' }, barNote(value, total)));
     picture.append(row);
   });
+  if (!bars.length) {
+    return el('figure', { class: 'chart empty', 'data-control': control.name },
+      title ? el('figcaption', {}, title) : null, el('p', { class: 'chart-total' }, 'Sin datos'));
+  }
   return el('figure', { class: 'chart', 'data-control': control.name },
     title ? el('figcaption', {}, title) : null,
     picture,

@@ -282,6 +282,7 @@ TEST_F(ValuationTest, TheOpenEvaluationsChooseTheEvaluationAndTheEvaluator) {
   d.press("?Close");
   EXPECT_EQ(shown("?GLO:EVALUADOR"), "");
   EXPECT_TRUE(d.rows("?BROWSE:1").empty());
+  EXPECT_TRUE(d.control("?CHART").bars.empty()) << "no chart of an evaluation that is not there";
   EXPECT_TRUE(d.control("?BUTTON6").hidden);
   EXPECT_EQ(d.window().focus, "?GLO:EVALUACION");
 }
