@@ -107,6 +107,7 @@ class Layout {
   Page current_;
   bool open_ = false;
   bool break_pending_ = false;
+  bool has_band_ = false;  // the open page holds a band of the body
   int y_ = 0;  // where the next band goes, mils from the top of the paper
   int closed_ = 0;
 };
