@@ -7,7 +7,8 @@
 namespace platform::report {
 
 Band& Band::text(int x, int y, int w, int h, std::string text, const Font& font, Align align) {
-  items.emplace_back(std::in_place_type<Text>, Text{Box{x, y, w, h}, std::move(text), font, align, Fill::none});
+  items.emplace_back(std::in_place_type<Text>,
+                     Text{Box{x, y, w, h}, std::move(text), font, align, Fill::none});
   return *this;
 }
 

@@ -35,7 +35,7 @@ struct Band {
 struct PageFormat {
   bool landscape = false;  // swaps the paper's width and height
   Box body{302, 1635, 8188, 8490};
-  int header_x = 302, header_y = 365;   // top-left of the page header band
+  int header_x = 302, header_y = 365;    // top-left of the page header band
   int footer_x = 302, footer_y = 10156;  // top-left of the page footer band
 
   int paper_width() const { return landscape ? kLetterHeight : kLetterWidth; }
@@ -108,7 +108,7 @@ class Layout {
   bool open_ = false;
   bool break_pending_ = false;
   bool has_band_ = false;  // the open page holds a band of the body
-  int y_ = 0;  // where the next band goes, mils from the top of the paper
+  int y_ = 0;              // where the next band goes, mils from the top of the paper
   int closed_ = 0;
 };
 

@@ -23,11 +23,20 @@ std::string escape(const std::string& s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -42,11 +51,20 @@ bool unescape(const std::string& s, std::string& out) {
     }
     if (++i == s.size()) return false;
     switch (s[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      default: return false;
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -75,12 +93,12 @@ struct Writer {
   void operator()(const Text& t) const {
     out << "T\t" << t.box.x << '\t' << t.box.y << '\t' << t.box.w << '\t' << t.box.h << '\t'
         << static_cast<int>(t.align) << '\t' << static_cast<int>(t.fill) << '\t' << t.font.size
-        << '\t' << (t.font.bold ? 1 : 0) << '\t' << (t.font.italic ? 1 : 0) << '\t'
-        << t.font.colour << '\t' << escape(t.font.typeface) << '\t' << escape(t.text) << '\n';
+        << '\t' << (t.font.bold ? 1 : 0) << '\t' << (t.font.italic ? 1 : 0) << '\t' << t.font.colour
+        << '\t' << escape(t.font.typeface) << '\t' << escape(t.text) << '\n';
   }
   void operator()(const Line& l) const {
-    out << "L\t" << l.x1 << '\t' << l.y1 << '\t' << l.x2 << '\t' << l.y2 << '\t' << l.width
-        << '\t' << l.colour << '\n';
+    out << "L\t" << l.x1 << '\t' << l.y1 << '\t' << l.x2 << '\t' << l.y2 << '\t' << l.width << '\t'
+        << l.colour << '\n';
   }
   void operator()(const Rect& r) const {
     out << "R\t" << r.box.x << '\t' << r.box.y << '\t' << r.box.w << '\t' << r.box.h << '\t'
@@ -122,8 +140,8 @@ std::optional<Item> parse_item(const std::string& line) {
   }
   if (kind == "L" && f.size() == 7) {
     Line l;
-    if (!number(f[1], l.x1) || !number(f[2], l.y1) || !number(f[3], l.x2) ||
-        !number(f[4], l.y2) || !number(f[5], l.width) || !number(f[6], l.colour))
+    if (!number(f[1], l.x1) || !number(f[2], l.y1) || !number(f[3], l.x2) || !number(f[4], l.y2) ||
+        !number(f[5], l.width) || !number(f[6], l.colour))
       return std::nullopt;
     return l;
   }

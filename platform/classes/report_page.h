@@ -42,7 +42,9 @@ enum class Fill {
 };
 
 // One line of text (UTF-8), aligned horizontally inside `box` and clipped to it. The top of
-// the font's ascent sits at box.y; a text wider than the box is cut at the box's edges.
+// the font's ascent sits at box.y; a text wider than the box starts at the box's left edge and
+// is cut at its right edge, whatever its alignment. A box of width 0 cuts nothing: the text
+// then starts at box.x (left), is centred on it (center) or ends at it (right).
 struct Text {
   Box box;
   std::string text;

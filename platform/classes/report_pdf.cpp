@@ -160,7 +160,8 @@ void PdfWriter::add(const Page& page) {
   for (const auto& item : page.items) std::visit([this](const auto& i) { impl_->draw(i); }, item);
   cairo_restore(cr);
   cairo_show_page(cr);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) impl_->fail(cairo_status_to_string(cairo_status(cr)));
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    impl_->fail(cairo_status_to_string(cairo_status(cr)));
   ++pages_;
 }
 

@@ -17,8 +17,8 @@ Band sample_header() {
   h.height = 1250;
   h.image(0, 0, 1200, 600, "");
   h.text(1300, 0, 5000, 180, "Compañía de Demostración S.A.", bold);
-  Text numbers{Box{6177, 0, 2000, 180}, "Pagina xxxxx de xxxxx", {}, Align::right,
-               Fill::page_numbers};
+  Text numbers{
+      Box{6177, 0, 2000, 180}, "Pagina xxxxx de xxxxx", {}, Align::right, Fill::page_numbers};
   h.add(numbers);
   h.text(1300, 250, 5500, 180, "Evaluaciones", bold, Align::center);
   h.text(6177, 250, 2000, 180, "Fecha : 25/12/2026", {}, Align::right);

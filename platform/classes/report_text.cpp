@@ -81,10 +81,10 @@ cairo_font_face_t* font_face(const Font& font) {
   FaceKey key{font.typeface, font.bold, font.italic};
   auto it = faces.find(key);
   if (it == faces.end()) {
-    auto* face = cairo_toy_font_face_create(
-        font.typeface.empty() ? "Arial" : font.typeface.c_str(),
-        font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-        font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    auto* face =
+        cairo_toy_font_face_create(font.typeface.empty() ? "Arial" : font.typeface.c_str(),
+                                   font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                   font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     it = faces.emplace(key, std::unique_ptr<cairo_font_face_t, FaceRelease>(face)).first;
   }
   return it->second.get();
@@ -179,8 +179,7 @@ void break_paragraph(const std::string& para, int width, const Font& font,
         fit = previous_char(rest, fit);
       if (fit == 0) {  // not even one character fits: give it a line of its own
         fit = 1;
-        while (fit < rest.size() && (static_cast<unsigned char>(rest[fit]) & 0xC0) == 0x80)
-          ++fit;
+        while (fit < rest.size() && (static_cast<unsigned char>(rest[fit]) & 0xC0) == 0x80) ++fit;
       }
     }
     std::string line = rest.substr(0, fit);

@@ -39,7 +39,7 @@ constexpr std::uint16_t META_STRETCHDIB = 0x0F43;
 
 constexpr std::uint16_t MM_ANISOTROPIC = 8;
 constexpr std::uint16_t TRANSPARENT = 1;
-constexpr std::uint16_t TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6;  // with TA_TOP (0)
+constexpr std::uint16_t TA_LEFT = 0;  // with TA_TOP (0)
 constexpr std::uint16_t ETO_CLIPPED = 0x0004;
 constexpr std::uint16_t PS_SOLID = 0, PS_NULL = 5;
 constexpr std::uint16_t BS_SOLID = 0, BS_NULL = 1;
@@ -78,6 +78,9 @@ class Metafile {
     record(META_SETWINDOWORG, {0, 0});
     record(META_SETWINDOWEXT, {word(page_.height), word(page_.width)});
     record(META_SETBKMODE, {TRANSPARENT});
+    // The paper itself, white and without an outline: it gives the picture the page's extent,
+    // which readers that size a metafile by what it draws would otherwise shrink to the ink.
+    draw(Rect{Box{0, 0, page_.width, page_.height}, 0, 0, true, 0xFFFFFF});
     for (const auto& item : page_.items) std::visit([this](const auto& i) { draw(i); }, item);
     record(META_EOF, {});
     return finish();
@@ -147,9 +150,9 @@ class Metafile {
       Words lf{word(-std::lround(detail::font_mils(f))), 0, 0, 0,
                static_cast<std::uint16_t>(f.bold ? 700 : 400)};
       lf.push_back(static_cast<std::uint16_t>(f.italic ? 1 : 0));  // italic, underline
-      lf.push_back(ANSI_CHARSET << 8);                              // strike-out, charset
-      lf.push_back(0);                                              // precisions
-      lf.push_back(VARIABLE_PITCH_SWISS << 8);                      // quality, pitch
+      lf.push_back(ANSI_CHARSET << 8);                             // strike-out, charset
+      lf.push_back(0);                                             // precisions
+      lf.push_back(VARIABLE_PITCH_SWISS << 8);                     // quality, pitch
       std::string face = f.typeface.empty() ? "Arial" : f.typeface;
       face.resize(32, '\0');
       face[31] = '\0';
@@ -181,11 +184,12 @@ class Metafile {
     use_font(t.font);
     int width = text_width(t.text, t.font);
     bool clip = t.box.w > 0 && width > t.box.w;
+    // Placed from the left with the widths the PDF uses (Liberation Sans has Arial's), rather
+    // than left to the reader's alignment: readers measure with fonts of their own.
     long x = t.box.x;
-    std::uint16_t a = TA_LEFT;
-    if (!clip && t.align == Align::center) x += t.box.w / 2, a = TA_CENTER;
-    if (!clip && t.align == Align::right) x += t.box.w, a = TA_RIGHT;
-    align(a);
+    if (!clip && t.align == Align::center) x += (t.box.w - width) / 2;
+    if (!clip && t.align == Align::right) x += t.box.w - width;
+    align(TA_LEFT);
     Words p{word(t.box.y), word(x), static_cast<std::uint16_t>(bytes.size()),
             clip ? ETO_CLIPPED : std::uint16_t{0}};
     if (clip) {

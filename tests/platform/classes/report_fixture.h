@@ -1,8 +1,8 @@
 #pragma once
 // What the report tests share: a folder of their own, and the readers of Debian's
 // poppler-utils and libwmf-bin run without a shell on the files they write.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -59,7 +59,8 @@ TEST(ReportLayout, BandsStackAndBreakWhenTheyDoNotFit) {
       {"one mil over breaks", {600, 401}, {{{"b0", 2000}}, {{"b1", 2000}}}},
       {"zero height", {500, 0, 100}, {{{"b0", 2000}, {"b1", 2500}, {"b2", 2500}}}},
       {"zero height on a full page adds no page", {1000, 0}, {{{"b0", 2000}}}},
-      {"taller than the body alone", {200, 1500, 100},
+      {"taller than the body alone",
+       {200, 1500, 100},
        {{{"b0", 2000}}, {{"b1", 2000}}, {{"b2", 2000}}}},
   };
   for (const auto& c : cases) {
@@ -109,8 +110,9 @@ TEST(ReportLayout, ATallBandIsCutAtTheBodysBottom) {
   Layout layout(small_body());
   Band tall;
   tall.height = 1500;
-  tall.text(0, 0, 100, 100, "inside").text(0, 999, 100, 100, "last row").text(0, 1000, 100, 100,
-                                                                              "below");
+  tall.text(0, 0, 100, 100, "inside")
+      .text(0, 999, 100, 100, "last row")
+      .text(0, 1000, 100, 100, "below");
   layout.print(tall);
   auto pages = layout.finish();
   ASSERT_EQ(pages.size(), 1u);
@@ -216,7 +218,10 @@ TEST(ReportText, WidthsFollowTheFont) {
   // The accented letters are measured as letters, not as their two bytes each.
   EXPECT_EQ(text_width("ñ", regular), text_width("n", regular));
   // A bad byte is measured as "?" rather than losing the whole text.
-  EXPECT_EQ(text_width("a\xff" "b", regular), text_width("a?b", regular));
+  EXPECT_EQ(text_width("a\xff"
+                       "b",
+                       regular),
+            text_width("a?b", regular));
 }
 
 TEST(ReportText, BreakLines) {

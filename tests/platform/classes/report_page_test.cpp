@@ -1,6 +1,7 @@
+#include "platform/classes/report_page.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/classes/report_page.h"
 #include "tests/platform/classes/report_fixture.h"
 
 using namespace platform::report;
@@ -19,8 +20,8 @@ Page sample_page() {
   font.colour = 0x1F3A5C;
   page.items.push_back(Text{Box{302, 365, 2000, 180}, "Año: señor José\tÍñigo\\n\r\nfin", font,
                             Align::right, Fill::none});
-  page.items.push_back(Text{Box{6000, 365, 2177, 180}, "Pagina xxxxx de xxxxx", {}, Align::center,
-                            Fill::page_numbers});
+  page.items.push_back(Text{
+      Box{6000, 365, 2177, 180}, "Pagina xxxxx de xxxxx", {}, Align::center, Fill::page_numbers});
   page.items.push_back(Text{Box{0, 0, 0, 0}, "", {}, Align::left, Fill::none});
   page.items.push_back(Line{302, 1635, 8490, 1635, 15, 0x808080});
   page.items.push_back(Rect{Box{-5, 10, 300, 400}, 0, 0x000000, true, 0xEEEEEE});

@@ -122,8 +122,8 @@ TEST_F(ReportPdf, StreamedFromTheLayoutWithPageNumbers) {
   Layout layout(PageFormat{}, &files);
   Band header;
   header.height = 1250;
-  header.add(Text{Box{6000, 0, 2177, 180}, "Pagina xxxxx de xxxxx", {}, Align::right,
-                  Fill::page_numbers});
+  header.add(
+      Text{Box{6000, 0, 2177, 180}, "Pagina xxxxx de xxxxx", {}, Align::right, Fill::page_numbers});
   layout.set_header(header);
   for (int i = 0; i < 70; ++i) {
     Band b;

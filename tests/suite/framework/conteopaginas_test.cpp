@@ -12,10 +12,10 @@ TEST_F(Conteopaginas, NumbersEachPageFileOfAReport) {
   std::vector<std::string> files;
   for (int n = 1; n <= 3; ++n) {
     Page page;
-    page.items.push_back(Text{Box{6000, 365, 2177, 180}, "Pagina xxxxx de xxxxx", {},
-                              Align::right, Fill::page_numbers});
-    page.items.push_back(Text{Box{302, 365, 2000, 180}, "Compañía xxxxx", {}, Align::left,
-                              Fill::none});
+    page.items.push_back(Text{
+        Box{6000, 365, 2177, 180}, "Pagina xxxxx de xxxxx", {}, Align::right, Fill::page_numbers});
+    page.items.push_back(
+        Text{Box{302, 365, 2000, 180}, "Compañía xxxxx", {}, Align::left, Fill::none});
     files.push_back(path("p" + std::to_string(n) + ".qpg"));
     write_page_file(page, files.back());
   }
