@@ -55,7 +55,7 @@ class ScopedSettings {
   void set(const std::string& section, const std::string& key, const std::string& value) {
     ini_.update(section, key, value);
   }
-  platform::INIClass& ini() { return ini_; }
+  void remove(const std::string& section, const std::string& key) { ini_.remove(section, key); }
 
  private:
   platform::INIClass* before_;
