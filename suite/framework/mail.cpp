@@ -225,10 +225,8 @@ std::string send_mail(const MailServer& server, const MailMessage& message) {
   curl_mimepart* text = curl_mime_addpart(mime.get());
   curl_mime_data(text, message.body.c_str(), CURL_ZERO_TERMINATED);
   curl_mime_type(text, "text/plain; charset=UTF-8");
-  Slist text_headers;
-  if (!append(text_headers, "Content-Transfer-Encoding: 8bit"))
-    return "no hay memoria para preparar el correo";
-  curl_mime_headers(text, text_headers.release(), 1);
+  // Accents travel through servers that take 7-bit text only.
+  curl_mime_encoder(text, "quoted-printable");
   for (const auto& a : message.attachments) {
     curl_mimepart* part = curl_mime_addpart(mime.get());
     if (curl_mime_filedata(part, a.path.c_str()) != CURLE_OK)

@@ -147,13 +147,15 @@ ui::Control prompt(std::string name, std::string text, std::string parent) {
 ui::Window device_window(const std::vector<std::string>& printers) {
   const FrameworkGlobals& k = ktb();
   ui::Window w{.title = "Destino del Informe"};
-  w.add({.name = "?GrupoDestino", .kind = ui::ControlKind::kGroup, .text = "Destino"});
-  w.add(prompt("?KTB:DESTINO:Prompt", "&Destino :", "?GrupoDestino"));
+  w.add(prompt("?KTB:DESTINO:Prompt", "&Destino :", ""));
   w.add({.name = kDestino,
          .kind = ui::ControlKind::kDropList,
          .value = is_destination(k.DESTINO) ? destination_value(k.DESTINO) : kDestinoPantalla,
-         .parent = "?GrupoDestino",
          .choices = destinations()});
+  w.add({.name = kLandscape,
+         .kind = ui::ControlKind::kCheck,
+         .text = "Página &horizontal",
+         .value = k.LANDSCAPE ? "1" : "0"});
 
   w.add({.name = "?GrupoImpresora", .kind = ui::ControlKind::kGroup, .text = "Impresora"});
   w.add(prompt("?KTB:GENPRINT:Prompt", "&Impresora :", "?GrupoImpresora"));
@@ -194,12 +196,7 @@ ui::Window device_window(const std::vector<std::string>& printers) {
          .value = "En la carpeta de salidas : " + output_folder(),
          .parent = "?GrupoArchivo"});
 
-  w.add({.name = "?GrupoPagina", .kind = ui::ControlKind::kGroup, .text = "Página y fuente"});
-  w.add({.name = kLandscape,
-         .kind = ui::ControlKind::kCheck,
-         .text = "&Horizontal",
-         .value = k.LANDSCAPE ? "1" : "0",
-         .parent = "?GrupoPagina"});
+  w.add({.name = "?GrupoPagina", .kind = ui::ControlKind::kGroup, .text = "Fuente"});
   const bool own_font = !text::clip(k.SLCFONT).empty() && k.SLCFONT != "0";
   w.add({.name = kOwnFont,
          .kind = ui::ControlKind::kCheck,

@@ -9,12 +9,34 @@
 #include "host/web/admin.h"
 #include "host/web/server.h"
 #include "platform/db/database.h"
+#include "platform/session/request.h"
 #include "platform/session/session.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/open_window.h"
 #include "suite/dictionary/dictionary.h"
 #include "suite/framework/access_adapter.h"
+#include "suite/framework/output.h"
+#include "suite/globals/globals.h"
 #include "tests/e2e/long_work.h"
 #include "tests/e2e/sampler.h"
 #include "tests/host/web/test_window.h"
+
+namespace {
+
+// The output device window as a report opens it; what was chosen is told afterwards.
+void choose_device() {
+  // Over the window of the report that asks, as the report's own window would be.
+  platform::ui::OpenWindow report(platform::ui::Window{.title = "Informe de Prueba"});
+  suite::ktb().PROCESO = "Qxev:RptHEV";
+  suite::O_GETDEV();
+  if (platform::GlobalRequest() == platform::kRequestCancelled) return;
+  const suite::FrameworkGlobals& k = suite::ktb();
+  platform::ui::message({.caption = "Destino elegido",
+                         .text = k.DESTINO + ", " + k.GENPRINT + ", " + std::to_string(k.NCOPIAS) +
+                                 " copias, " + k.TMPFILE});
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -46,6 +68,8 @@ int main(int argc, char** argv) {
                                             reinterpret_cast<void*>(&qxtest::e2e::run_long_list)});
   suite::ProcedureRegistry::instance().add({"QXEV:REGISTROLARGO", suite::EntryKind::Procedure,
                                             reinterpret_cast<void*>(&qxtest::e2e::open_long_log)});
+  suite::ProcedureRegistry::instance().add(
+      {"QXEV:DESTINO", suite::EntryKind::Procedure, reinterpret_cast<void*>(&choose_device)});
   // The long list is a window of the class library: access is checked as the program does.
   suite::install_access_services();
   qxtest::e2e::install_paced_exports();
@@ -58,6 +82,7 @@ int main(int argc, char** argv) {
       {"Informes", "Muestra", "Muestra de Controles"},
       {"Catálogos", "ListaLarga", "Lista Larga de Factores"},
       {"Informes", "RegistroLargo", "Registro Largo"},
+      {"Informes", "Destino", "Destino del Informe"},
   };
   host::web::Server server(config, {db, menu, host::web::system_now(), {}});
   server.start();
