@@ -73,7 +73,7 @@ test('the menu offers what the host calls, in its own words, and says what a use
       ['BrwHETV', 'Tablas de Valoración y Calificación', ''],
       ['BrwHEV', 'Preparación de Evaluaciones', ''],
       ['BrwHEVE', 'Asignación de Empleados a Evaluar', ''],
-      ['SlcHEVE', 'Empleados a Evaluar', 'aún no disponible'],
+      ['SlcHEVE', 'Empleados a Evaluar', ''],
       ['ValorizaHEVE', 'Valoración de Evaluaciones', ''],
       ['BrwHEPA', 'Planes de Acción', 'aún no disponible'],
       ['CierreHEVE', 'Cierre de Evaluaciones', 'aún no disponible'],
