@@ -443,6 +443,8 @@ void ValorizaHEVE() {
       return;
     }
     w.type = std::string(header.text("TPVALORACION"));
+    // Shown at once: the valuation may ask the user before the window is shown again.
+    w.window().at(kType).value = text::cut(w.type, 1);
     if (manual(w.type))
       value_by_hand(table);
     else
