@@ -1,0 +1,12 @@
+// SlcHEVc: the closed evaluations, to look at or to choose one and one of its evaluators.
+#include "qxev/frame/exports.h"
+#include "qxev/reports/evaluation_selectors.h"
+#include "qxev/reports/reports.h"
+
+namespace qxev {
+
+QXEV_PROCEDURE(SlcHEVc);
+
+void SlcHEVc() { run_evaluation_selector(this_procedure, EvaluationsListed::kClosed); }
+
+}  // namespace qxev
