@@ -76,9 +76,9 @@ test('the menu offers what the host calls, in its own words, and says what a use
       ['SlcHEVE', 'Empleados a Evaluar', ''],
       ['ValorizaHEVE', 'Valoración de Evaluaciones', ''],
       ['BrwHEPA', 'Planes de Acción', 'aún no disponible'],
-      ['CierreHEVE', 'Cierre de Evaluaciones', 'aún no disponible'],
+      ['CierreHEVE', 'Cierre de Evaluaciones', ''],
       ['WndRptHEV', 'Informe de Evaluaciones', ''],
-      ['SlcHEVEc', 'Consulta de Evaluaciones', 'aún no disponible'],
+      ['SlcHEVEc', 'Consulta de Evaluaciones', ''],
     ]);
     // The window keeps the title its documents give it.
     await page.click('#menu button.item[data-name="BrwFTE"]');
