@@ -93,7 +93,7 @@ static constexpr ProcedureInfo kProcedures[] = {
     {"WndRptHEV", "Informe de Evaluaciones", Subsystem::Reports, Offer::Menu},
     {"RptHEV", "Progreso ...", Subsystem::Reports},
     {"SlcHEVc", "Procesos de Evaluaciones Generales", Subsystem::Reports},
-    {"SlcHEVEc", "Consulta de Evaluaciones", Subsystem::Reports, Offer::Menu},
+    {"SlcHEVEc", "Consulta de Evaluaciones Abiertas", Subsystem::Reports, Offer::Menu},
     {"SlcHEVg", "Procesos de Evaluaciones General", Subsystem::Reports},
 };
 
