@@ -92,6 +92,17 @@ TEST_F(CierreTest, TheListShowsTheEvaluatorsEmployeesWithTheirMarks) {
   EXPECT_EQ(icons("?BROWSE:1", 8), (V{"~uncheck.ico", "~uncheck.ico"}));
   EXPECT_EQ(icons("?BROWSE:1", 9), (V{"~check.ico", "~uncheck.ico"}));
 
+  // The highlighted employee's results, over the chosen header.
+  d.select("?BROWSE:1", 0);
+  d.press("?Button9");
+  ASSERT_EQ(d.window().title, "Evaluaciones");
+  EXPECT_EQ(shown("?HEV:CNSHEV"), "EV1");
+  EXPECT_EQ(shown("?HEVE:EMPLEADO"), "100");
+  EXPECT_EQ(d.rows("?BROWSE:1").size(), 2u);
+  d.press("?CLOSE");
+  EXPECT_EQ(d.window().title, "Cierre de Evaluaciones");
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"100", "101"}));
+
   d.type("?GLO:EVALUADOR", "T77");
   EXPECT_EQ(shown("?LOC:DSCEVALUADOR"), "Consultores Asociados") << "an external evaluator";
   EXPECT_EQ(column("?BROWSE:1", 0), (V{"555"}));
@@ -104,6 +115,45 @@ TEST_F(CierreTest, TheListShowsTheEvaluatorsEmployeesWithTheirMarks) {
   EXPECT_TRUE(d.rows("?BROWSE:1").empty());
   d.type("?GLO:EVALUADOR", "");
   EXPECT_TRUE(d.control("?Button6").hidden);
+  d.close();
+}
+
+// Closing chooses among open evaluations: an unknown code opens their selector; cancelled,
+// the focus stays on the code and nothing is chosen; chosen there, evaluation and evaluator
+// are set and shown.
+TEST_F(CierreTest, AnUnknownCodeOpensTheOpenEvaluationsSelector) {
+  start_as("CierreHEVE", false);
+  d.type("?GLO:EVALUACION", "EV9");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"EV1", "EV3"})) << "EV2 is closed";
+  d.press("?Close");
+  EXPECT_EQ(d.window().title, "Cierre de Evaluaciones");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "EV9");
+  EXPECT_EQ(d.window().focus, "?GLO:EVALUACION");
+  EXPECT_TRUE(d.control("?Button6").hidden);
+
+  d.press("?CallLookup");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  d.select("?BROWSE:1", 0);
+  d.select("?LIST", 1);
+  d.press("?Select:2");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "EV1");
+  EXPECT_EQ(shown("?HEV:DESCRIPCION"), "Evaluacion anual");
+  EXPECT_EQ(shown("?GLO:EVALUADOR"), "T77");
+  EXPECT_EQ(shown("?LOC:DSCEVALUADOR"), "Consultores Asociados");
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"555"}));
+  EXPECT_FALSE(d.control("?Button6").hidden);
+
+  // The selector opens on what is chosen, and cancelled leaves it as it was.
+  d.press("?CallLookup");
+  EXPECT_EQ(platform::text::clip(d.rows("?LIST").at(
+                static_cast<size_t>(d.control("?LIST").list.selected))[0]),
+            "T77");
+  d.select("?BROWSE:1", 1);
+  d.press("?Close");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "EV1");
+  EXPECT_EQ(shown("?HEV:DESCRIPCION"), "Evaluacion anual");
+  EXPECT_EQ(shown("?GLO:EVALUADOR"), "T77");
   d.close();
 }
 
