@@ -31,9 +31,15 @@ struct OutputPath {
 };
 OutputPath output_path(const std::string& name);
 
-// The output device window: the user chooses the destination and its settings, which are left
-// in the KTB output globals (ktb().DESTINO, GENPRINT, TMPFILE, NCOPIAS, LANDSCAPE, the font
-// settings...). A cancelled window leaves 2 in GlobalRequest.
+// The output device window, under the rights of the report in ktb().PROCESO: the user chooses
+// the destination and its settings. Accepted, it leaves 1 in GlobalRequest and in the KTB
+// output globals: DESTINO (one of the kDestino values), GENPRINT (the CUPS printer), NCOPIAS
+// (1 to 999), TMPFILE (the base path of the outputs, always in the output folder), LANDSCAPE,
+// SLCFONT ("1" for the font chosen, empty for the report's own) with TYPEFACE ("Arial"...),
+// FONTSIZE (points), FONTSTYLE ("Normal", "Negrita", "Cursiva", "Negrita Cursiva") and
+// FONTCOLOR ("#RRGGBB"), LOGO (Logo in [Salidas] of the settings) and COMPANIA. Cancelled, or
+// with no report to run it for, it leaves 2 in GlobalRequest and the globals as they were; the
+// choices made stand as the next opening's defaults.
 void O_GETDEV();
 
 // Numbers one page file of a report: it is page `page_number` of `page_count`.
