@@ -250,9 +250,13 @@ class Generation {
         "? AND M.EMPLEADO = L.EMPLEADO AND M.CNSHEVM = L.CNSHEVM");
     aspects.bind(db::DateValue{platform::text::today()}).bind(evaluation_);
     db::execute_or_halt(aspects);
+    // Every marked line of the slice's employees has its row in QXPLNL.
     run(db_,
-        "UPDATE HEVM SET CNSHEPA = L.CNSHEPA, CNSHEPD = L.CNSHEPD FROM QXPLNL L WHERE HEVM.CNSHEV "
-        "= ? AND HEVM.EMPLEADO = L.EMPLEADO AND HEVM.CNSHEVM = L.CNSHEVM",
+        db_.dialect().update_from(
+            "HEVM", {"CNSHEPA", "CNSHEPD"}, "QXPLNL",
+            "c.EMPLEADO = HEVM.EMPLEADO AND c.CNSHEVM = HEVM.CNSHEVM",
+            "HEVM.CNSHEV = ? AND HEVM.INDAPLANACCION = '1' AND HEVM.EMPLEADO IN (SELECT EMPLEADO "
+            "FROM QXPLNE)"),
         {evaluation_});
   }
 

@@ -131,11 +131,14 @@ void build(qxtest::TestDatabase& tdb, int employees) {
   Query(db, "INSERT INTO HEV (CNSHEV, DESCRIPCION) VALUES ('BENCH', 'Evaluacion de prueba')")
       .execute();
   Query(db,
-        "INSERT INTO HEVE (CNSHEV, EMPLEADO, EVALUADOR, OFICIO, PUNTAJETOT, OBSERVACIONESJ, "
-        "OBSERVACIONESE) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I "
-        "< ?) SELECT 'BENCH', 'E' || CAST(100000 + I AS TEXT), 'EVAL1', 'OFI' || CAST(I % 50 AS "
-        "TEXT), 40 + I % 60, 'Debe mejorar la comunicacion con el equipo', 'De acuerdo' FROM N")
+        "INSERT INTO HEVE (CNSHEV, EMPLEADO, EVALUADOR, OFICIO, PUNTAJETOT, FPROGRAMADA, FREAL, "
+        "OBSERVACIONESJ, OBSERVACIONESE) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+        "FROM N WHERE I < ?) SELECT 'BENCH', 'E' || CAST(100000 + I AS TEXT), 'EVAL1', 'OFI' || "
+        "CAST(I % 50 AS TEXT), 40 + I % 60, ?, ?, 'Debe mejorar la "
+        "comunicacion con el equipo', 'De acuerdo' FROM N")
       .bind(employees)
+      .bind(platform::db::DateValue{46080})
+      .bind(platform::db::DateValue{46094})
       .execute();
   // Lines 0 to 19 of each employee; lines 2, 9 and 15 marked.
   Query(db,
