@@ -172,20 +172,17 @@ void fill_page_numbers(Page& page, int page_count, int page_number) {
   }
 }
 
-void write_page_file(const Page& page, const std::string& path) {
+namespace {
+
+std::string page_text(const Page& page) {
   std::ostringstream out;
   out << kMagic << '\n' << "P\t" << page.width << '\t' << page.height << '\n';
   Writer writer{out};
   for (const auto& item : page.items) std::visit(writer, item);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << out.str();
-  file.close();
-  if (!file) throw std::runtime_error("No se pudo escribir la página del informe " + path);
+  return out.str();
 }
 
-std::optional<Page> read_page_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+std::optional<Page> parse_page(std::istream& file) {
   std::string line;
   if (!std::getline(file, line) || line != kMagic) return std::nullopt;
   Page page;
@@ -195,12 +192,59 @@ std::optional<Page> read_page_file(const std::string& path) {
       !number(size[2], page.height) || page.width <= 0 || page.height <= 0)
     return std::nullopt;
   while (std::getline(file, line)) {
-    if (line.empty()) continue;
+    if (line.empty() || line[0] == '#') continue;  // a blank line, or the filler of a numbering
     auto item = parse_item(line);
     if (!item) return std::nullopt;
     page.items.push_back(std::move(*item));
   }
   return page;
+}
+
+}  // namespace
+
+void write_page_file(const Page& page, const std::string& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << page_text(page);
+  file.close();
+  if (!file) throw std::runtime_error("No se pudo escribir la página del informe " + path);
+}
+
+std::optional<Page> read_page_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  return parse_page(file);
+}
+
+bool number_page_file(const std::string& path, int page_count, int page_number) {
+  std::string old;
+  {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream all;
+    all << file.rdbuf();
+    old = all.str();
+  }
+  std::istringstream in(old);
+  auto page = parse_page(in);
+  if (!page) return false;
+  fill_page_numbers(*page, page_count, page_number);
+  std::string text = page_text(*page);
+  if (text.size() > old.size()) {
+    write_page_file(*page, path);
+    return true;
+  }
+  // Written over the old text, with a filler line for the bytes the numbers did not take:
+  // a page file keeps its length, and the file system does no truncation per page.
+  std::size_t spare = old.size() - text.size();
+  if (spare == 1)
+    text += '\n';
+  else if (spare >= 2)
+    text += '#' + std::string(spare - 2, ' ') + '\n';
+  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.close();
+  if (!file) throw std::runtime_error("No se pudo escribir la página del informe " + path);
+  return true;
 }
 
 }  // namespace platform::report

@@ -95,4 +95,8 @@ void fill_page_numbers(Page& page, int page_count, int page_number);
 void write_page_file(const Page& page, const std::string& path);
 std::optional<Page> read_page_file(const std::string& path);
 
+// Fills the page numbering of a page file where it lies (fill_page_numbers on the file); false
+// when the file cannot be read or is not a page file, which is then left as it is.
+bool number_page_file(const std::string& path, int page_count, int page_number);
+
 }  // namespace platform::report

@@ -90,12 +90,7 @@ int render_sample_pdf(int bands, const std::string& pdf_path) {
   }
   layout.finish();
   const int count = static_cast<int>(files.files().size());
-  for (int n = 0; n < count; ++n) {
-    auto page = read_page_file(files.files()[n]);
-    if (!page) continue;
-    fill_page_numbers(*page, count, n + 1);
-    write_page_file(*page, files.files()[n]);
-  }
+  for (int n = 0; n < count; ++n) number_page_file(files.files()[n], count, n + 1);
   return render_pdf_files(files.files(), pdf_path);
 }
 

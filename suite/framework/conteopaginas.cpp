@@ -7,10 +7,7 @@ namespace suite {
 
 void CONTEOPAGINAS(const std::string& page_file, int page_count, int page_number) {
   // A page file that cannot be read is left as it is: the report leaves it out later.
-  auto page = platform::report::read_page_file(page_file);
-  if (!page) return;
-  platform::report::fill_page_numbers(*page, page_count, page_number);
-  platform::report::write_page_file(*page, page_file);
+  platform::report::number_page_file(page_file, page_count, page_number);
 }
 
 }  // namespace suite

@@ -125,3 +125,36 @@ TEST_F(ReportPageFiles, WhatIsNotAPageFileReadsAsNothing) {
 TEST_F(ReportPageFiles, AFileThatCannotBeWrittenThrows) {
   EXPECT_THROW(write_page_file(Page{}, path("no/such/folder/p.qpg")), std::runtime_error);
 }
+
+TEST_F(ReportPageFiles, NumberingAPageFileWhereItLies) {
+  struct Case {
+    int count, number;
+    std::string filled;
+    bool same_size;  // written over the old bytes
+  };
+  const Case cases[] = {
+      {3, 1, "Pagina 1 de 3", true},                           // eight bytes spare: a filler line
+      {12345, 1234, "Pagina 1234 de 12345", true},             // one byte spare: a blank line
+      {12345, 12345, "Pagina 12345 de 12345", true},           // just as long
+      {1234567, 1234567, "Pagina 1234567 de 1234567", false},  // longer: the file is rewritten
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filled);
+    Page page = sample_page();
+    write_page_file(page, path("p.qpg"));
+    auto before = std::filesystem::file_size(path("p.qpg"));
+    ASSERT_TRUE(number_page_file(path("p.qpg"), c.count, c.number));
+    EXPECT_EQ(std::filesystem::file_size(path("p.qpg")) == before, c.same_size);
+    auto back = read_page_file(path("p.qpg"));
+    ASSERT_TRUE(back);
+    fill_page_numbers(page, c.count, c.number);
+    ASSERT_EQ(back->items.size(), page.items.size());
+    EXPECT_EQ(std::get<Text>(back->items[1]).text, c.filled);
+    EXPECT_EQ(std::get<Text>(back->items[0]).text, std::get<Text>(page.items[0]).text);
+    EXPECT_EQ(std::get<Image>(back->items[5]).file, std::get<Image>(page.items[5]).file);
+  }
+  std::ofstream(path("empty.qpg"), std::ios::binary);
+  EXPECT_FALSE(number_page_file(path("empty.qpg"), 1, 1));
+  EXPECT_FALSE(number_page_file(path("missing.qpg"), 1, 1));
+  EXPECT_FALSE(std::filesystem::exists(path("missing.qpg")));
+}
