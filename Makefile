@@ -52,7 +52,7 @@ test-main: build
 	cd $(BUILD) && ctest $(CTEST_ARGS)
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest $(CTEST_ARGS) -L 'unit|db|ui'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest $(CTEST_ARGS) -L 'unit|db|ui'
 
 # libFuzzer targets (tests/fuzz), built with clang in a build of their own, outside `make test`.
 $(FUZZ_BUILD)/build.ninja:
