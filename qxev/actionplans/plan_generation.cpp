@@ -197,8 +197,10 @@ class Generation {
       auto sink = db_.dialect().row_loader(db_.sql(), work_.employees);
       for (const Employee* e : slice) {
         sink->text(e->code);
-        sink->number(static_cast<double>(t / db::kStampsPerDay));
-        sink->number(static_cast<double>(t % db::kStampsPerDay));
+        // As digits: a number sink may write a round hundredth (100000) in exponent form,
+        // which an integer column refuses.
+        sink->text(std::to_string(t / db::kStampsPerDay));
+        sink->text(std::to_string(t % db::kStampsPerDay));
         sink->end_row();
         t += 1 + e->marked;
       }
