@@ -44,5 +44,6 @@ void add_serve_command(CLI::App& app);  // serve
 void add_calc_command(CLI::App& app);   // calc
 void add_import_command(CLI::App& app);  // import
 void add_export_command(CLI::App& app);  // export
+void add_report_command(CLI::App& app);  // report
 
 }  // namespace host

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   host::add_calc_command(app);
   host::add_import_command(app);
   host::add_export_command(app);
+  host::add_report_command(app);
   host::add_serve_command(app);
   CLI11_PARSE(app, argc, argv);
   return 0;

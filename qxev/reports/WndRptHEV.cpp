@@ -246,6 +246,10 @@ class ReportOptionsWindow : public platform::WindowManager {
   // The open evaluations' selector on `code`; the code chosen, or blank when it was closed
   // without a choice.
   std::string choose(const std::string& code) {
+    // The selector opens on the evaluation of its evaluator buffer.
+    db::Record& hevv = db::buffer(suite::table("HEVV"));
+    hevv.clear();
+    hevv.set("CNSHEV", std::string_view(code));
     db::Record& hev = db::buffer(suite::table("HEV"));
     hev.clear();
     hev.set("CNSHEV", std::string_view(code));

@@ -74,6 +74,7 @@ Summary fill(Database& db, const Options& options) {
   for (const auto& c : catalogue::companies()) set_company({c.code, c.name}, c.code == std::string(kCompany));
   summary.add("CIA", static_cast<long>(catalogue::companies().size()));
   detail::write_users(summary);
+  detail::write_report_settings();
   if (options.evaluation) {
     EvaluationSpec plan;
     plan.seed = options.seed;

@@ -23,4 +23,7 @@ void write_catalogues(platform::db::Database& db, Summary& summary);
 // services on the calling session).
 void write_users(Summary& summary);
 
+// The user variables the reports need to print.
+void write_report_settings();
+
 }  // namespace suite::demo::detail

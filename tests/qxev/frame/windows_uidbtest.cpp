@@ -25,6 +25,13 @@ TEST_F(EveryWindowTest, EachExportedWindowOpensWithItsTitle) {
       // A window may open another at once (the evaluation entry without a format opens the
       // employee's results): it is found under the ones it opened.
       while (d.window().title != p.title && d.stack().windows.size() > 1) d.close();
+      // A report asks for its output device before its own window opens; the device window,
+      // cancelled, ends it (its window opens in the report's own tests).
+      if (d.window().title == std::string("Destino del Informe")) {
+        d.close();
+        ++opened;
+        continue;
+      }
       EXPECT_EQ(d.window().title, p.title);
       d.close();
       ++opened;

@@ -197,3 +197,43 @@ TEST_F(ReportWindowTest, WithoutAnyEvaluationFormatTheListIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReportWindowLookups : public ReportWindowTest {
+ protected:
+  ReportWindowLookups() {
+    format("EVA");
+    dated_header("EV1", text::day_number(2026, 3, 1));
+    dated_header("EV2", text::day_number(2026, 6, 1));
+    exec("UPDATE HEV SET ESTADO = '1' WHERE CNSHEV = 'EV1'", {});  // closed: not offered
+    open();
+  }
+};
+
+TEST_F(ReportWindowLookups, AnUnknownCodeOpensTheOpenEvaluationsAndTakesTheChoice) {
+  d.type("?GLO:E_D", "EVX");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  EXPECT_EQ(column("?BROWSE:1", 0), (V{"EV2"}));
+  d.press("?Select:2");
+  EXPECT_EQ(d.window().title, "Informe de Evaluaciones");
+  EXPECT_EQ(d.control("?GLO:E_D").value, "EV2");
+  EXPECT_EQ(d.control("?GLO:E_H").value, "EV2");
+}
+
+TEST_F(ReportWindowLookups, ClosingTheSelectorLeavesTheFocusOnTheCode) {
+  d.type("?GLO:E_H", "EVX");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  d.close();
+  EXPECT_EQ(d.window().title, "Informe de Evaluaciones");
+  EXPECT_EQ(d.window().focus, "?GLO:E_H");
+}
+
+TEST_F(ReportWindowLookups, TheButtonOpensTheSelectorOnTheLastCode) {
+  d.press("?CallLookup:2");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  d.press("?Select:2");
+  EXPECT_EQ(d.control("?GLO:E_H").value, "EV2");
+}
+
+}  // namespace
