@@ -164,3 +164,20 @@ TEST_F(ReportPdf, AnEmptyDocumentAndAFolderThatDoesNotExist) {
   EXPECT_TRUE(std::filesystem::exists(path("empty.pdf")));
   EXPECT_THROW(render_pdf({page_with({"x"})}, path("no/such/r.pdf")), std::runtime_error);
 }
+
+TEST_F(ReportPdf, TheWriterAsTheLayoutsSink) {
+  PdfWriter pdf(path("w.pdf"));
+  Layout layout(PageFormat{}, &pdf);
+  for (int i = 0; i < 3; ++i) {
+    Band b;
+    b.height = 200;
+    b.text(0, 0, 3000, 180, "Grupo " + std::to_string(i));
+    layout.print(b);
+    layout.new_page();
+  }
+  layout.finish();  // closes the document
+  EXPECT_EQ(pdf.pages(), 3);
+  EXPECT_EQ(pdf_pages(path("w.pdf")), 3);
+  EXPECT_NE(pdf_text(path("w.pdf"), 3).find("Grupo 2"), std::string::npos);
+  EXPECT_THROW(pdf.add(Page{}), std::runtime_error) << "a closed document takes no page";
+}
