@@ -1,6 +1,6 @@
-// The evaluation report in a real `qxev serve` over the demo company: the report window, the
-// demo's evaluation typed as the range, every information item, the preview as the device,
-// and the report's PDF opening in a tab of its own.
+// The evaluation report in a real `qxev serve` over the demo company: the demo's evaluation
+// closed first, then the report window with that evaluation typed as the range, every
+// information item, the preview as the device, and the report's PDF opening in a tab of its own.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { answered, login, scenario, settled, shot } from './harness.mjs';
@@ -9,10 +9,33 @@ const top = 'article.window:last-of-type';
 const control = (name) => `${top} [data-control="${name}"]`;
 const waitTitle = (page, t) => page.waitForSelector(`${top} h2:text-is("${t}")`);
 
-test('the demo evaluation is printed to the preview, which opens as a PDF', () =>
+async function typeAndTab(page, name, text) {
+  await page.fill(control(name), text);
+  await page.press(control(name), 'Tab');
+  await answered(page);
+  await settled(page);
+}
+
+test('the demo evaluation is closed, then printed to the preview, which opens as a PDF', () =>
   scenario('serve', async ({ server, page, context }) => {
     server.qxev(['demo']);
     await login(page, server);
+    // The closing of the evaluation after its review.
+    await page.click('#menu button.item[data-name="CierreHEVE"]');
+    await waitTitle(page, 'Cierre de Evaluaciones');
+    await settled(page);
+    await typeAndTab(page, '?GLO:EVALUACION', 'EV2026');
+    await typeAndTab(page, '?GLO:EVALUADOR', '000002');
+    await page.focus(control('?Button6'));
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('.dialog.message');
+    await page.keyboard.press('s');
+    await page.waitForSelector('.dialog.message', { state: 'detached' });
+    await answered(page);
+    await settled(page);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('article.window', { state: 'detached' });
+
     await page.click('#menu button.item[data-name="WndRptHEV"]');
     await waitTitle(page, 'Informe de Evaluaciones');
     await settled(page);
