@@ -1,6 +1,7 @@
 // BrwHEVM: the result lines of the current employee of the current evaluation, each changed
 // through FrmHEVM, and the recalculation of the employee's ratings. A line taken out of the
-// action plan (its mark cleared, or the line deleted) takes its plan and plan detail with it.
+// action plan (its mark cleared, or the line deleted) takes its aspect to improve with it,
+// and its plan once the plan holds no other line's aspect.
 #include <string>
 
 #include "platform/db/rejected.h"
@@ -34,16 +35,21 @@ void delete_rows(const std::string& table, const std::string& sql,
   }
 }
 
-// The line in the buffer no longer goes to the action plan: its plan and plan detail go.
+// The line in the buffer no longer goes to the action plan: its aspect to improve goes, and
+// the plan with it once no other line's aspect is left in it. A plan holds the aspects of
+// all the employee's marked lines, and deleting a plan deletes its aspects, so the plan must
+// not go while it still holds another line's.
 void drop_action_plan(const db::Record& line) {
   const std::string evaluation(line.text("CNSHEV"));
   const std::string employee(line.text("EMPLEADO"));
   const std::string plan(line.text("CNSHEPA"));
-  delete_rows("HEPA", "DELETE FROM HEPA WHERE CNSHEV = ? AND CNSHEPA = ? AND EMPLEADO = ?",
-              {evaluation, plan, employee});
   delete_rows("HEPD",
               "DELETE FROM HEPD WHERE CNSHEV = ? AND CNSHEPA = ? AND CNSHEPD = ? AND EMPLEADO = ?",
               {evaluation, plan, std::string(line.text("CNSHEPD")), employee});
+  delete_rows("HEPA",
+              "DELETE FROM HEPA WHERE CNSHEV = ? AND CNSHEPA = ? AND EMPLEADO = ? AND NOT EXISTS "
+              "(SELECT 1 FROM HEPD D WHERE D.CNSHEPA = HEPA.CNSHEPA)",
+              {evaluation, plan, employee});
 }
 
 // The mark as a number: "1" and " 1" are marked, anything else is not.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,9 +59,9 @@ class CatalogueTest : public classestest::WindowTest {
             const std::string* text = nullptr) {
     const suite::Export* e = module_->find("QXEV:" + platform::text::upper(name));
     if (!e) throw std::logic_error("the module exports no " + name);
-    // A procedure that takes a text gets the one given, or a blank one; the others none.
-    std::vector<std::string> texts;
-    if (suite::text_count(e->kind) == 1) texts.push_back(text ? *text : std::string());
+    // A procedure that takes texts gets the one given first, the others blank.
+    std::vector<std::string> texts(static_cast<size_t>(std::max(0, suite::text_count(e->kind))));
+    if (!texts.empty() && text) texts[0] = *text;
     const suite::Export entry = *e;
     const int stack = d.start(
         [this, request, entry, texts] {

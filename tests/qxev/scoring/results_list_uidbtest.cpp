@@ -132,6 +132,31 @@ TEST_F(ResultsListTest, ALineTakenOutOfThePlanTakesItsPlanRowsWithIt) {
   EXPECT_EQ(plans(), "PA2 D2");
 }
 
+// A generated plan holds the aspects of all the employee's marked lines. Taking one line out
+// takes only that line's aspect: the plan, and the other line's aspect, stay until the last
+// line is taken out.
+TEST_F(ResultsListTest, ALineTakenOutOfASharedPlanLeavesTheOtherLinesAspect) {
+  exec_sql("DELETE FROM HEPA");
+  put("HEPA", {{"CNSHEPA", "PA9"}, {"CNSHEV", "EV1"}, {"EMPLEADO", "100"}});
+  for (const char* l : {"1", "3"}) {
+    put("HEPD", {{"CNSHEPA", "PA9"}, {"CNSHEPD", std::string("D") + l}, {"CNSHEV", "EV1"},
+                 {"EMPLEADO", "100"}, {"CNSHEVM", std::string("L") + l}});
+  }
+  exec_sql("UPDATE HEVM SET CNSHEPA = 'PA9' WHERE CNSHEVM IN ('L1', 'L3')");
+  start("BrwHEVM");
+  ASSERT_EQ(cells(0).back(), "L1");
+  d.select("?BROWSE:1", 0);
+  d.press("?CHANGE");
+  d.type("?HEVM:INDAPLANACCION", "0");
+  d.press("?OK");
+  EXPECT_EQ(plans(), "PA9 D3");
+  ASSERT_EQ(cells(2).back(), "L3");
+  d.select("?BROWSE:1", 2);
+  d.press("?DELETE");
+  d.press("?OK");
+  EXPECT_EQ(plans(), " ");
+}
+
 TEST_F(ResultsListTest, AUserWithoutRightsOpensTheFormToViewFromEveryButton) {
   access.rights["Qxev:BrwHEVM"] = {0, 0, 0, 0};
   start("BrwHEVM");
