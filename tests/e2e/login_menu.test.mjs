@@ -75,7 +75,7 @@ test('the menu offers what the host calls, in its own words, and says what a use
       ['BrwHEVE', 'Asignación de Empleados a Evaluar', ''],
       ['SlcHEVE', 'Empleados a Evaluar', ''],
       ['ValorizaHEVE', 'Valoración de Evaluaciones', ''],
-      ['BrwHEPA', 'Planes de Acción', 'aún no disponible'],
+      ['BrwHEPA', 'Planes de Acción', ''],
       ['CierreHEVE', 'Cierre de Evaluaciones', ''],
       ['WndRptHEV', 'Informe de Evaluaciones', ''],
       ['SlcHEVEc', 'Consulta de Evaluaciones', ''],
