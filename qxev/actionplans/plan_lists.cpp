@@ -50,12 +50,12 @@ void add_plan_list_control(ui::Window& w, const std::string& parent) {
       {{.heading = "Empleado", .picture = "@s20", .field = "HEPA:EMPLEADO", .width = 10},
        {.heading = "Apellidos y Nombres", .picture = "@s35", .width = 26},
        {.heading = "Programada", .group = "Fechas", .picture = "@d6.", .field = "HEPA:FPROGRAMADA",
-        .width = 10},
+        .width = 12},
        {.heading = "Realizacion", .group = "Fechas", .picture = "@d6.", .field = "HEPA:FREAL",
-        .width = 10},
-       {.heading = "Puntaje  Total", .picture = "@n7.2", .field = "HEPA:PUNTAJE", .width = 8},
+        .width = 12},
+       {.heading = "Puntaje  Total", .picture = "@n7.2", .field = "HEPA:PUNTAJE", .width = 12},
        {.heading = "Oficio", .picture = "@s12", .width = 10},
-       {.heading = "Eficacia", .picture = "@s1", .field = "HEPA:EFICACIA", .width = 6},
+       {.heading = "Eficacia", .picture = "@s1", .field = "HEPA:EFICACIA", .width = 8},
        {.heading = "Rango", .group = "Valoracion", .picture = "@n7", .width = 6},
        {.heading = "Nivel", .group = "Valoracion", .picture = "@s20", .width = 12},
        {.heading = "Nivel de Actuación", .group = "Valoracion", .picture = "@s255", .width = 24},
@@ -64,7 +64,7 @@ void add_plan_list_control(ui::Window& w, const std::string& parent) {
        {.heading = "Observaciones del Evaluado", .group = "Observaciones del", .picture = "@s254",
         .field = "HEPA:OBSERVACIONESE", .width = 24},
        {.heading = "Evaluacion", .picture = "@s20", .field = "HEPA:CNSHEV", .width = 10}},
-      6, parent));
+      5, parent));
 }
 
 void add_aspect_list_control(ui::Window& w, const std::string& parent) {
@@ -72,7 +72,7 @@ void add_aspect_list_control(ui::Window& w, const std::string& parent) {
       "?LIST:2",
       {{.heading = "Cod", .group = "Tipo de Evaluacion", .picture = "@s1", .width = 4},
        {.heading = "Descripcion", .group = "Tipo de Evaluacion", .picture = "@s20", .width = 12},
-       {.heading = "Calificacion", .picture = "@n7.2", .field = "HEPD:CUANTOTIENE", .width = 8},
+       {.heading = "Calificacion", .picture = "@n7.2", .field = "HEPD:CUANTOTIENE", .width = 11},
        {.heading = "Cod", .group = "Por competencia", .picture = "@s4", .field = "HEPD:HABILIDAD",
         .width = 5},
        {.heading = "Descripcion", .group = "Por competencia", .picture = "@s100", .width = 20},
@@ -80,19 +80,19 @@ void add_aspect_list_control(ui::Window& w, const std::string& parent) {
        {.heading = "Pregunta", .group = "Por competencia", .picture = "@s255", .width = 26},
        {.heading = "Obtenido", .group = "Por competencia", .picture = "@s20", .width = 8},
        {.heading = "Obtenido", .group = "Por competencia", .picture = "@n7", .width = 7},
-       {.heading = "Cualitativo", .group = "Por competencia", .picture = "@s20", .width = 10},
+       {.heading = "Cualitativo", .group = "Por competencia", .picture = "@s20", .width = 12},
        {.heading = "Factor", .group = "Por Factores", .picture = "@s20", .width = 8},
        {.heading = "Grado", .group = "Por Factores", .picture = "@s20", .width = 8},
        {.heading = "Código", .group = "Por Factores", .picture = "@s2", .width = 6},
-       {.heading = "Valor Asignado", .group = "Por Factores", .picture = "@n7.3", .width = 8},
+       {.heading = "Valor Asignado", .group = "Por Factores", .picture = "@n7.3", .width = 12},
        {.heading = "Valor", .picture = "@n7.3", .field = "HEPD:RESULTADOV", .width = 8},
        {.heading = "Resultado Descripcion", .picture = "@s254", .field = "HEPD:RESULTADOD",
         .width = 24},
-       {.heading = "Metodologia", .picture = "@s20", .field = "HEPD:METODOLOGIA", .width = 12},
+       {.heading = "Metodologia", .picture = "@s20", .field = "HEPD:METODOLOGIA", .width = 13},
        {.heading = "Fecha", .picture = "@d17", .field = "HEPD:FECHA", .width = 10},
        {.heading = "Cns", .picture = "@s30", .field = "HEPD:CNSHEPA", .width = 14},
        {.heading = "Cns", .picture = "@s30", .field = "HEPD:CNSHEPD", .width = 14}},
-      5, parent));
+      4, parent));
 }
 
 }  // namespace
@@ -129,10 +129,13 @@ const PlanDetails::Employee& PlanDetails::employee(std::string_view evaluation,
   Employee e;
   e.name = plan_employee_name(key.second);
   db::Record assigned(suite::table("HEVE"));
-  if (fetch_into(assigned, "HEVELLAVE", {{"CNSHEV", key.first}, {"EMPLEADO", key.second}})) {
-    e.job = clipped(assigned.text("OFICIO"));
-    e.range = assigned.real("LIMITE_INF");
+  if (!fetch_into(assigned, "HEVELLAVE", {{"CNSHEV", key.first}, {"EMPLEADO", key.second}})) {
+    // An employee no longer in the evaluation has no job nor level in it.
+    return employees_.emplace(key, std::move(e)).first->second;
   }
+  e.assigned = true;
+  e.job = clipped(assigned.text("OFICIO"));
+  e.range = assigned.real("LIMITE_INF");
   db::Record header(suite::table("HEV"));
   fetch_into(header, "HEVLLAVE", {{"CNSHEV", key.first}});
   db::Record level(suite::table("HETP"));
@@ -217,7 +220,11 @@ PlanLists add_plan_lists(platform::WindowManager& w, const std::string& employee
   plans
       .compute(1, [employee_of](const db::Record& r) { return shown("@s35", employee_of(r).name); })
       .compute(5, [employee_of](const db::Record& r) { return shown("@s12", employee_of(r).job); })
-      .compute(7, [employee_of](const db::Record& r) { return shown("@n7", employee_of(r).range); })
+      .compute(7,
+               [employee_of](const db::Record& r) {
+                 const PlanDetails::Employee& e = employee_of(r);
+                 return e.assigned ? shown("@n7", e.range) : ui::Cell{};
+               })
       .compute(8,
                [employee_of](const db::Record& r) { return shown("@s20", employee_of(r).level); })
       .compute(9,

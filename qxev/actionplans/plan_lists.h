@@ -23,6 +23,7 @@ class PlanDetails {
   struct Employee {
     std::string name, job, level, action;
     double range = 0;
+    bool assigned = false;  // the employee is in the evaluation
   };
   const Employee& employee(std::string_view evaluation, std::string_view code);
 

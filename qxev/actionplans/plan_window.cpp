@@ -93,6 +93,10 @@ bool PlansWindow::choose_in_selector() {
   db::Record& header = db::buffer(suite::table("HEV"));
   header.clear();
   header.set("CNSHEV", std::string_view(g.EVALUACION));
+  // The evaluation selectors open on the evaluation of the evaluator buffer.
+  db::Record& evaluator = db::buffer(suite::table("HEVV"));
+  evaluator.clear();
+  evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
   const int selector = kind() == Kind::kClosed ? closed_selector_
                        : kind() == Kind::kAll  ? all_selector_
                                                : open_selector_;

@@ -63,11 +63,49 @@ TEST_F(PlanListTest, TheListShowsTheEvaluationsPlansAndTheHighlightedPlansAspect
   EXPECT_EQ(cells(0, "?LIST:2")[5], "");
   EXPECT_EQ(cells(0, "?LIST:2")[2], "4.00");
 
+  // A plan of an employee no longer in the evaluation, nor in the master, shows no name, job
+  // or level.
+  put("HEPA", {{"CNSHEPA", "P9"}, {"CNSHEV", "EV1"}, {"EMPLEADO", "300"}});
+  d.type("?GLO:EVALUACION", "EV1");
+  ASSERT_EQ(listed("?BROWSE:1", 0), "100|200|300");
+  EXPECT_EQ(cells(2), (V{"300", "", "", "", "0.00", "", "", "", "", "", "", "", "EV1"}));
+
   // A blank code lists nothing.
   d.type("?GLO:EVALUACION", "   ");
   EXPECT_EQ(d.control("?BROWSE:1").list.rows.size(), 0u);
   EXPECT_EQ(d.control("?LIST:2").list.rows.size(), 0u);
   EXPECT_EQ(shown("?HEV:DESCRIPCION"), "");
+}
+
+// A code that is not an evaluation opens the open evaluations' selector: what is chosen there
+// becomes the evaluation; nothing chosen leaves the code and the cursor on it, and lists
+// nothing.
+TEST_F(PlanListTest, AnUnknownCodeOpensTheOpenEvaluationsSelector) {
+  open("BrwHEPA", {""});
+  d.type("?GLO:EVALUACION", "NOEXISTE");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  d.press("?Close");
+  ASSERT_EQ(d.window().title, "Planes de Accion");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "NOEXISTE");
+  EXPECT_EQ(d.window().focus, "?GLO:EVALUACION");
+  EXPECT_EQ(d.control("?BROWSE:1").list.rows.size(), 0u);
+
+  d.type("?GLO:EVALUACION", "NOEXISTE");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  EXPECT_EQ(listed("?BROWSE:1", 0), "EV1") << "a closed evaluation is not offered";
+  d.press("?Select:2");
+  ASSERT_EQ(d.window().title, "Planes de Accion");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "EV1");
+  EXPECT_EQ(shown("?HEV:DESCRIPCION"), "Evaluacion anual");
+  EXPECT_EQ(listed("?BROWSE:1", 0), "100|200");
+
+  // The button opens the selector; closed without a choice, the evaluation stays.
+  d.press("?CallLookup");
+  ASSERT_EQ(d.window().title, "Procesos de Evaluaciones Abiertas");
+  d.press("?Close");
+  EXPECT_EQ(shown("?GLO:EVALUACION"), "EV1");
+  EXPECT_EQ(shown("?HEV:DESCRIPCION"), "Evaluacion anual");
+  EXPECT_EQ(listed("?BROWSE:1", 0), "100|200");
 }
 
 // As the valuation, the closing and the consultation windows open them: the caller's
