@@ -80,6 +80,7 @@ Summary fill(Database& db, const Options& options) {
     plan.seed = options.seed;
     Summary evaluation = build_evaluation(db, plan);
     for (const auto& [t, n] : evaluation.rows) summary.add(t, n);
+    detail::write_action_plans(db, plan.code, summary);
   }
   tx.commit();
 

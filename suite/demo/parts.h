@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the demo company, each written by its own file of suite/demo.
 #include <cstdint>
+#include <string>
 
 #include "platform/db/database.h"
 #include "suite/demo/demo.h"
@@ -25,5 +26,10 @@ void write_users(Summary& summary);
 
 // The user variables the reports need to print.
 void write_report_settings();
+
+// The action plans of a few employees of the sample evaluation `evaluation`, with their
+// aspects to improve, linked back to their result lines.
+void write_action_plans(platform::db::Database& db, const std::string& evaluation,
+                        Summary& summary);
 
 }  // namespace suite::demo::detail

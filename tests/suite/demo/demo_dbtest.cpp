@@ -53,7 +53,7 @@ const std::vector<std::string> kFilled = {
     "EMP",  "OFI",  "OFX",  "PRO",  "CIU",  "REL",  "RSI",  "CCF",  "NOM", "ARE",  "CCO",
     "DPT",  "SCI",  "TRC",  "DTR",  "DTS",  "DTX",  "PLT",  "PLX",  "FMT", "FMTM", "FMTX",
     "HAB",  "HABT", "OHA",  "OHAV", "OHAC", "CUR",  "WAD",  "RMU",  "CIA", "USR", "DER",  "FTE",
-    "FTEG", "FTEV", "HETV", "HETP", "HEV",  "HEVV", "HEVE", "HEVP", "HEVM"};
+    "FTEG", "FTEV", "HETV", "HETP", "HEV",  "HEVV", "HEVE", "HEVP", "HEVM", "HEPA", "HEPD"};
 
 TEST(Demo, FillsEveryTableTheModuleReadsAndCountsWhatItWrote) {
   qxtest::TestDatabase tdb;
@@ -82,15 +82,34 @@ TEST(Demo, FillsEveryTableTheModuleReadsAndCountsWhatItWrote) {
   EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM USR WHERE COMPANIA <> '01'"), 0);
 }
 
+// The sample plans are as the plan generation leaves them: each aspect's line is marked for
+// the plan and points back to its plan and aspect, and each plan is of an evaluated employee.
+TEST(Demo, TheSampleActionPlansAreLinkedBackToTheirLines) {
+  qxtest::TestDatabase tdb;
+  suite::demo::fill(tdb.db(), company(40, 3));
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM HEPA"), 3);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM HEPD"), 6);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM HEPD D JOIN HEVM M ON M.CNSHEV = D.CNSHEV AND "
+                       "M.EMPLEADO = D.EMPLEADO AND M.CNSHEVM = D.CNSHEVM WHERE M.CNSHEPA = "
+                       "D.CNSHEPA AND M.CNSHEPD = D.CNSHEPD AND M.INDAPLANACCION = '1'"),
+            6);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM HEVM WHERE INDAPLANACCION = '1'"), 6);
+  EXPECT_EQ(tdb.scalar("SELECT COUNT(*) FROM HEPA P JOIN HEVE E ON E.CNSHEV = P.CNSHEV AND "
+                       "E.EMPLEADO = P.EMPLEADO WHERE P.EFICACIA = 'S'"),
+            3);
+}
+
 TEST(Demo, TheSameSeedGivesTheSameDataAnotherSeedOtherData) {
   // Time-stamp numbers are handed out by the clock, not drawn.
-  const std::set<std::string> stamp = {"CNSHEVM"};
+  const std::set<std::string> stamp = {"CNSHEVM", "CNSHEPA", "CNSHEPD"};
   auto fill_and_dump = [&](uint32_t seed) {
     qxtest::TestDatabase tdb;
     suite::demo::fill(tdb.db(), company(40, seed));
     std::vector<std::vector<std::string>> all;
     for (const auto& t : kFilled)
-      all.push_back(dump(tdb.db(), t, t == "HEVM" ? stamp : std::set<std::string>{}));
+      all.push_back(dump(tdb.db(), t,
+                         t == "HEVM" || t == "HEPA" || t == "HEPD" ? stamp
+                                                                   : std::set<std::string>{}));
     return all;
   };
   auto first = fill_and_dump(7);
