@@ -175,4 +175,41 @@ TEST_F(PlanListTest, TheQueryTypeOffersOpenClosedOrAllEvaluations) {
   EXPECT_EQ(listed("?BROWSE:1", 0), "100");
 }
 
+// Under "Cerradas" a code is taken only when its evaluation is closed; any other opens the
+// closed evaluations' selector. Under "Todas" an unknown code opens the selector of all.
+TEST_F(PlanListTest, EachQueryTypeLooksUpAnUnknownCodeInItsOwnSelector) {
+  struct Case {
+    const char* type;
+    const char* typed;
+    const char* selector;
+    const char* offered;  // the evaluations the selector lists
+  };
+  const Case cases[] = {
+      {"Cerradas", "EV1", "Procesos de Evaluaciones Generales", "EV2"},
+      {"Todas", "NOEXISTE", "Procesos de Evaluaciones General", "EV1|EV2"},
+      {"Abiertas", "EV9", "Procesos de Evaluaciones Abiertas", "EV1"},
+  };
+  open("SlcHEPA", {"", "S"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    d.type("?LOC:TIPOCONSULTA", c.type);
+    d.type("?GLO:EVALUACION", c.typed);
+    ASSERT_EQ(d.window().title, c.selector);
+    EXPECT_EQ(listed("?BROWSE:1", 0), c.offered);
+    d.press("?Close");
+    ASSERT_EQ(d.window().title, "Planes de Accion");
+    EXPECT_EQ(shown("?GLO:EVALUACION"), c.typed);
+    EXPECT_EQ(d.control("?BROWSE:1").list.rows.size(), 0u) << "nothing confirmed, nothing listed";
+    d.press("?CallLookup");
+    ASSERT_EQ(d.window().title, c.selector);
+    const size_t last = d.control("?BROWSE:1").list.rows.size() - 1;
+    d.select("?BROWSE:1", static_cast<int>(last));
+    d.press("?Select:2");
+    ASSERT_EQ(d.window().title, "Planes de Accion");
+    const std::string chosen = std::string(c.offered).substr(std::string(c.offered).rfind('|') + 1);
+    EXPECT_EQ(shown("?GLO:EVALUACION"), chosen);
+    EXPECT_EQ(listed("?BROWSE:1", 12), chosen == "EV2" ? "EV2" : "EV1|EV1");
+  }
+}
+
 }  // namespace
