@@ -65,8 +65,8 @@ ui::Window employees_window() {
   platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
   w.add(platform::list_control(
       kList,
-      {{.heading = "Empleado", .picture = "@s20", .field = "HEVE:EMPLEADO", .width = 12},
-       {.heading = "Apellidos y Nombre", .picture = "@s45", .width = 28},
+      {{.heading = "Empleado", .picture = "@s20", .field = "HEVE:EMPLEADO", .width = 10},
+       {.heading = "Apellidos y Nombre", .picture = "@s45", .width = 26},
        {.heading = "Conocimiento",
         .group = "Tiempos de",
         .picture = "@n10.2",
@@ -83,9 +83,9 @@ ui::Window employees_window() {
         .field = "HEVE:FPROGRAMADA",
         .width = 12},
        {.heading = "Realizacion", .group = "Fechas", .picture = "@d6", .field = "HEVE:FREAL", .width = 12},
-       {.heading = "Oficio", .picture = "@s12", .field = "HEVE:OFICIO", .width = 12},
-       {.heading = "Puntaje  Total", .picture = "@n10.2", .field = "HEVE:PUNTAJETOT", .width = 10},
-       {.heading = "Completa?", .icon = true, .width = 8},
+       {.heading = "Oficio", .picture = "@s12", .field = "HEVE:OFICIO", .width = 8},
+       {.heading = "Puntaje  Total", .picture = "@n10.2", .field = "HEVE:PUNTAJETOT", .width = 12},
+       {.heading = "Completa?", .icon = true, .width = 10},
        {.heading = "del Jefe",
         .group = "Observaciones",
         .picture = "@s254",
