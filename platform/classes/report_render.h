@@ -35,7 +35,8 @@ class PdfWriter : public PageSink {
   int pages_ = 0;
 };
 
-// The whole document at once.
+// The whole document at once. A document given no page at all still holds one blank page
+// (cairo writes no PDF without one): a caller with nothing printed should say so instead.
 void render_pdf(const std::vector<Page>& pages, const std::string& pdf_path);
 // The document from page files, read one at a time; files that cannot be read are left out.
 // Returns the pages written.
