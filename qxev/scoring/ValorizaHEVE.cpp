@@ -19,6 +19,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/channel.h"
 #include "platform/ui/message_box.h"
+#include "qxev/actionplans/plan_generation.h"
 #include "qxev/catalogues/catalogues.h"
 #include "qxev/frame/exports.h"
 #include "qxev/preparation/assignment_names.h"
@@ -52,8 +53,6 @@ constexpr const char* kToPlan = "?BUTTON7";
 constexpr const char* kPlans = "?BUTTON8";
 
 constexpr const char* kOpenEvaluations = "QXEV:SLCHEVA";
-constexpr const char* kTagLines = "QXEV:SLCTAGHEVM";
-constexpr const char* kPlanDialog = "QXEV:WINGENHEPA";
 constexpr const char* kPlanSelector = "QXEV:SLCHEPA";
 
 constexpr int kCodeWidth = 20;
@@ -473,15 +472,15 @@ void ValorizaHEVE() {
     w.forget_marks();
     list.refresh();
   });
-  const int tag_lines = w.add_call([] { call_registered(kTagLines); });
-  const int plan_dialog = w.add_call([] { call_registered(kPlanDialog); });
+  // The action-plan generation marks, asks and opens the plan list itself;
+  // the header and the highlighted employee's row are current for its tagging list.
   w.on_pressed(kToPlan, [&] {
     list.load_buffers();
-    if (manual(w.type) && w.Call(tag_lines, platform::kNoRequest) != platform::kRequestCompleted)
-      return;
-    w.Call(plan_dialog, platform::kNoRequest);
+    const db::Record* row = list.selected();
+    generate_action_plans(w.type, row ? std::string(text::clip(row->text("EMPLEADO"))) : "");
     w.forget_marks();
     list.refresh();
+    recount();
   });
 
   w.on_opened([&] { w.remember_buttons(); });

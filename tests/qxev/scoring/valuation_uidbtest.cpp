@@ -288,3 +288,49 @@ TEST_F(ValuationTest, TheOpenEvaluationsChooseTheEvaluationAndTheEvaluator) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Llevar a Plan de Accion" by hand: the employee's lines marked in the tagging list, the
+// dialog continued, one plan with an aspect per marked line, and the list shows the mark.
+TEST_F(ValuationTest, TheManualPlanGenerationMakesThePlanOfTheHighlightedEmployee) {
+  header("EVM", "Manual", "TV", "M");
+  evaluator("EVM", "900", "E");
+  scored("E01", 95, "900", "EVM");
+  scored("E02", 40, "900", "EVM");
+  for (const char* line : {"L1", "L2", "L3"})
+    exec("INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION) VALUES ('EVM', 'E02', ?, "
+         "'C')",
+         {line});
+  start_window();
+  choose("EVM", "900");
+  d.press("?BUTTON6");  // a manual run: the window is manual from now on
+  d.press("?Close");
+  d.answer(ui::kCancel);
+  ASSERT_FALSE(d.control("?BUTTON7").hidden);
+  d.select("?BROWSE:1", 1);
+  d.press("?BUTTON7");
+  ASSERT_EQ(d.window().title, "Llevar al Plan de Accion");
+  for (int row : {0, 2}) {
+    d.select("?BROWSE:1", row);
+    d.press("?Button4");
+  }
+  d.press("?Button5");
+  ASSERT_EQ(d.window().title, "Generacion al Plan de Accion");
+  d.press("?Button3");
+  // The plan list opens at the end, when it is there; closing it returns to the valuation.
+  for (int i = 0; i < 3 && d.window().title != "Valoracion de Evaluaciones"; ++i) {
+    if (d.message_box())
+      d.answer(ui::kOk);
+    else
+      d.close();
+  }
+  ASSERT_EQ(d.window().title, "Valoracion de Evaluaciones");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HEPA WHERE CNSHEV = 'EVM' AND EMPLEADO = 'E02'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HEPD WHERE CNSHEV = 'EVM' AND EMPLEADO = 'E02'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HEPA WHERE CNSHEV = 'EVM' AND EMPLEADO = 'E01'"), 0);
+  EXPECT_EQ(d.control("?BROWSE:1").list.rows[1].cells[8].icon, "~check.ico");
+  EXPECT_EQ(d.control("?BROWSE:1").list.rows[0].cells[8].icon, "~uncheck.ico");
+}
+
+}  // namespace
