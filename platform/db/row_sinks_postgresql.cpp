@@ -7,6 +7,7 @@
 #include <soci/soci.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/db/dialects.h"
@@ -74,7 +75,11 @@ class Copier final : public RowSink {
   void number(double value) override {
     separate();
     char digits[32];
-    auto res = std::to_chars(digits, digits + sizeof digits, value);
+    // A whole number as plain digits: the shortest form of 100000 is "1e+05", which an
+    // integer column refuses.
+    const bool whole = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15;
+    auto res = whole ? std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value))
+                     : std::to_chars(digits, digits + sizeof digits, value);
     buf_.append(digits, res.ptr);
   }
   void end_row() override {

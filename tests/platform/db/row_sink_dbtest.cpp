@@ -147,6 +147,27 @@ TEST_F(RowSinkTest, ALoaderFillsATemporaryTableOverSeveralSends) {
   t.commit();
 }
 
+TEST_F(RowSinkTest, RoundWholeNumbersReachAnIntegerColumnAsTheyWere) {
+  const platform::db::Column number{"N", Type::Long};
+  platform::db::TempTable temp{"qx_test_rows", {col("GRUPO"), &number}, 1};
+  platform::db::Transaction t(db());
+  db().dialect().create_temp_table(db().sql(), temp);
+  const std::vector<double> values = {0, 100000, 3000000, 8639999, -200000, 2000000000};
+  auto sink = db().dialect().row_loader(db().sql(), temp);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string grupo = "G" + std::to_string(i);
+    sink->text(grupo);
+    sink->number(values[i]);
+    sink->end_row();
+  }
+  EXPECT_EQ(sink->finish(), static_cast<long>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(tdb.scalar("SELECT N FROM qx_test_rows WHERE GRUPO = 'G" + std::to_string(i) + "'"),
+              values[i]);
+  platform::db::Query(db(), "DROP TABLE qx_test_rows").execute();
+  t.commit();
+}
+
 TEST_F(RowSinkTest, ALeftOverTemporaryTableIsReplaced) {
   platform::db::TempTable temp{"qx_test_rows", {col("GRUPO"), col("VALOR")}, 1};
   platform::db::Transaction t(db());
