@@ -254,3 +254,30 @@ TEST_F(EmployeesToEvaluateTest, AnEvaluationTypedWithTheEvaluatorChosenIsTakenAs
 }
 
 }  // namespace
+
+namespace {
+
+// An evaluator typed is taken as it is: the list follows it, with the name of an evaluator of
+// the evaluation, and one the evaluation does not have lists nothing and has no name.
+TEST_F(EmployeesToEvaluateTest, AnEvaluatorTypedChangesTheList) {
+  struct Case {
+    const char* typed;
+    V employees;
+    const char* name;
+  };
+  choose("V1");
+  for (const Case& c : std::vector<Case>{{"P9", {"E3"}, "Consultores Externos"},
+                                         {"ZZ", {}, ""},
+                                         {"V1", {"E1", "E2"}, "Jefe Uno"}}) {
+    d.type("?GLO:EVALUADOR", c.typed);
+    EXPECT_EQ(column("?BROWSE:1", 0), c.employees) << c.typed;
+    EXPECT_EQ(value("?LOC:DSCEVALUADOR"), c.name) << c.typed;
+    EXPECT_FALSE(d.control("?Evaluacion").hidden) << c.typed;
+  }
+  d.type("?GLO:EVALUADOR", "");
+  EXPECT_TRUE(d.control("?Evaluacion").hidden) << "no evaluator, no entry";
+  EXPECT_TRUE(d.control("?Recalculo").hidden);
+  d.close();
+}
+
+}  // namespace
