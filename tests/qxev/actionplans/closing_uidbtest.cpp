@@ -103,6 +103,12 @@ TEST_F(CierreTest, TheListShowsTheEvaluatorsEmployeesWithTheirMarks) {
   EXPECT_EQ(d.window().title, "Cierre de Evaluaciones");
   EXPECT_EQ(column("?BROWSE:1", 0), (V{"100", "101"}));
 
+  // And the highlighted employee's action plans.
+  d.press("?Button8");
+  ASSERT_EQ(d.window().title, "Planes de Accion");
+  d.close();
+  EXPECT_EQ(d.window().title, "Cierre de Evaluaciones");
+
   d.type("?GLO:EVALUADOR", "T77");
   EXPECT_EQ(shown("?LOC:DSCEVALUADOR"), "Consultores Asociados") << "an external evaluator";
   EXPECT_EQ(column("?BROWSE:1", 0), (V{"555"}));
