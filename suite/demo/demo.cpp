@@ -81,6 +81,7 @@ Summary fill(Database& db, const Options& options) {
     Summary evaluation = build_evaluation(db, plan);
     for (const auto& [t, n] : evaluation.rows) summary.add(t, n);
     detail::write_action_plans(db, plan.code, summary);
+    detail::write_additional_data(db, plan.code, summary);
   }
   tx.commit();
 

@@ -32,4 +32,9 @@ void write_report_settings();
 void write_action_plans(platform::db::Database& db, const std::string& evaluation,
                         Summary& summary);
 
+// The items of the evaluation's templates filled for a few employees of the sample evaluation
+// `evaluation`.
+void write_additional_data(platform::db::Database& db, const std::string& evaluation,
+                           Summary& summary);
+
 }  // namespace suite::demo::detail

@@ -53,7 +53,8 @@ const std::vector<std::string> kFilled = {
     "EMP",  "OFI",  "OFX",  "PRO",  "CIU",  "REL",  "RSI",  "CCF",  "NOM", "ARE",  "CCO",
     "DPT",  "SCI",  "TRC",  "DTR",  "DTS",  "DTX",  "PLT",  "PLX",  "FMT", "FMTM", "FMTX",
     "HAB",  "HABT", "OHA",  "OHAV", "OHAC", "CUR",  "WAD",  "RMU",  "CIA", "USR", "DER",  "FTE",
-    "FTEG", "FTEV", "HETV", "HETP", "HEV",  "HEVV", "HEVE", "HEVP", "HEVM", "HEPA", "HEPD"};
+    "FTEG", "FTEV", "HETV", "HETP", "HEV",  "HEVV", "HEVE", "HEVP", "HEVM", "HEVX", "HEPA",
+    "HEPD"};
 
 TEST(Demo, FillsEveryTableTheModuleReadsAndCountsWhatItWrote) {
   qxtest::TestDatabase tdb;
