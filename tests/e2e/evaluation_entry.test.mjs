@@ -39,8 +39,8 @@ const selectedRow = (page, list) => page.$eval(`${top} [data-list="${list}"] tbo
   [...tr.querySelectorAll('td')].map((td) => td.textContent.trim()));
 // Walks a list from its first row to its last by keyboard, handing each row to `visit`
 // (which may open it and come back, answering true); the rows seen, by their last column. At
-// the bottom of the view the first Down scrolls the list and the next one moves onto the row
-// that came into view.
+// the bottom of the view one Down scrolls the list and takes the selection onto the row that
+// came into view.
 async function walk(page, list, visit = async () => false) {
   const seen = new Map();
   await page.focus(listView(list));
@@ -53,11 +53,7 @@ async function walk(page, list, visit = async () => false) {
     }
     seen.set(row.at(-1), row);
     await press(page, 'ArrowDown');
-    let next = await selectedRow(page, list);
-    if (next.at(-1) === row.at(-1)) {
-      await press(page, 'ArrowDown');
-      next = await selectedRow(page, list);
-    }
+    const next = await selectedRow(page, list);
     if (seen.has(next.at(-1))) return seen;
     row = next;
   }

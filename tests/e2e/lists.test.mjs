@@ -77,6 +77,11 @@ test('a list that pages: the paging keys move the selection to the edges and bey
     assert.deepEqual(
       await walk(page, '[data-list="?List"]', ['PageDown', 'PageDown', 'PageUp', 'PageUp', 'End', 'Home', 'Control+End', 'Control+Home']),
       ['E05', 'E08', 'E04', 'E01', 'E08', 'E01', 'E08', 'E01']);
+    // The arrows take the selection past the view's edges, one row at a time.
+    const arrows = [...Array(5).fill('ArrowDown'), ...Array(5).fill('ArrowUp')];
+    assert.deepEqual(
+      await walk(page, '[data-list="?List"]', arrows),
+      ['E02', 'E03', 'E04', 'E05', 'E06', 'E05', 'E04', 'E03', 'E02', 'E01']);
   }));
 
 test('a window of three lists fits the screen, its buttons in view, and scrolls inside', () =>

@@ -134,18 +134,22 @@ function scrollBar(control, ctx) {
 // Home, End, PageUp and PageDown move the selection, whether or not the list has rows out of
 // view: to the first or the last row, or to the edge of the view and then a view further. A
 // list that pages is scrolled first, and the row chosen in the rows that come back.
+// Scrolls a list that pages, then selects the row that `pick` chooses (given the last row's
+// index) among the rows that come back, unless it is selected already.
+function scrollAndSelect(control, ctx, how, amount, pick) {
+  ctx.send({ kind: 'scroll', control: control.name, scroll: how, amount }).then(() => {
+    const now = ctx.latest(control.name)?.list;
+    if (!now || now.rows.length === 0) return;
+    const row = pick(now.rows.length - 1);
+    if (row !== now.selected) ctx.send({ kind: 'select_row', control: control.name, row });
+  });
+}
+
 function jump(control, ctx, key) {
   const list = control.list;
   const last = list.rows.length - 1;
   const select = (row) => ctx.send({ kind: 'select_row', control: control.name, row });
-  const scrolled = (how, amount, pick) => {
-    ctx.send({ kind: 'scroll', control: control.name, scroll: how, amount }).then(() => {
-      const now = ctx.latest(control.name)?.list;
-      if (!now || now.rows.length === 0) return;
-      const row = pick(now.rows.length - 1);
-      if (row !== now.selected) select(row);
-    });
-  };
+  const scrolled = (how, amount, pick) => scrollAndSelect(control, ctx, how, amount, pick);
   const first = () => 0;
   const end = (lastRow) => lastRow;
   if (key === 'Home') {
@@ -163,7 +167,8 @@ function jump(control, ctx, key) {
   }
 }
 
-// Moves the selection by `delta` rows, paging the list when it leaves the view.
+// Moves the selection by `delta` rows, paging the list when it leaves the view; the selection
+// goes with it onto the row that came into view.
 function move(control, ctx, delta) {
   const list = control.list;
   const from = list.selected < 0 ? (delta > 0 ? -1 : list.rows.length) : list.selected;
@@ -171,9 +176,9 @@ function move(control, ctx, delta) {
   if (to >= 0 && to < list.rows.length) {
     ctx.send({ kind: 'select_row', control: control.name, row: to });
   } else if (to >= list.rows.length && list.more_below) {
-    ctx.send({ kind: 'scroll', control: control.name, scroll: 'lines', amount: to - list.rows.length + 1 });
+    scrollAndSelect(control, ctx, 'lines', to - list.rows.length + 1, (last) => last);
   } else if (to < 0 && list.more_above) {
-    ctx.send({ kind: 'scroll', control: control.name, scroll: 'lines', amount: to });
+    scrollAndSelect(control, ctx, 'lines', to, () => 0);
   }
 }
 
