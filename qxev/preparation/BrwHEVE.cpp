@@ -12,6 +12,7 @@
 #include "platform/session/request.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
+#include "qxev/frame/evaluation_choice.h"
 #include "qxev/frame/exports.h"
 #include "qxev/preparation/assignment_names.h"
 #include "qxev/preparation/generation.h"
@@ -36,8 +37,6 @@ constexpr const char* kRegister = "?CallLookup";
 constexpr const char* kList = "?BROWSE:1";
 constexpr const char* kAssignEmployees = "?GenEmpleados";
 constexpr const char* kGenerateLines = "?GenCompetencias";
-
-constexpr int kCodeWidth = 20;
 
 ui::Window assignment_window() {
   ui::Window w;
@@ -93,11 +92,6 @@ ui::Window assignment_window() {
   return w;
 }
 
-std::string trimmed_code(const std::string& typed) {
-  const size_t start = typed.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
-}
-
 // The window shows the chosen evaluation and evaluator, which are the module's shared
 // variables rather than fields of a table, and after every event shows only the buttons that
 // can act on what is chosen.
@@ -140,12 +134,9 @@ QXEV_PROCEDURE(BrwHEVE);
 
 void BrwHEVE() {
   const db::Table& headers = suite::table("HEV");
-  const db::Table& evaluators = suite::table("HEVV");
   suite::SuiteGlobals& g = suite::glo();
   // Nothing is chosen when the window opens: the list stays empty until an evaluator is.
-  g.EVALUACION.clear();
-  g.EVALUADOR.clear();
-  db::buffer(headers).clear();
+  clear_evaluation_choice();
 
   AssignmentWindow w(this_procedure, assignment_window());
   w.bind(headers);
@@ -161,77 +152,10 @@ void BrwHEVE() {
   w.employees = &list;
   const int choose_in_register = w.add_call(BrwHEV);
 
-  // The evaluation and evaluator of an evaluator row become the chosen ones, its evaluation
-  // the current header.
-  auto choose = [&](const std::string& evaluation, const db::Record* evaluator) {
-    g.EVALUACION = evaluation;
-    g.EVALUADOR = evaluator ? std::string(text::clip(evaluator->text("EVALUADOR"))) : "";
-    w.evaluator_name =
-        evaluator ? evaluator_name(evaluator->text("TPEVALUADOR"), evaluator->text("EVALUADOR"))
-                  : "";
-    db::Record& header = db::buffer(headers);
-    header.clear();
-    header.set("CNSHEV", std::string_view(evaluation));
-    if (db::file(headers).fetch("HEVLLAVE") != db::Outcome::Done) header.clear();
-    list.reset_to_top();
-  };
-  // Nothing confirmed: the code typed stays for the user to correct, and no evaluator is
-  // chosen, so that nothing is assigned to an evaluation that was not found.
-  auto unchosen = [&] {
-    g.EVALUADOR.clear();
-    w.evaluator_name.clear();
-    db::buffer(headers).clear();
-    list.reset_to_top();
-  };
-  // The register, opened on the evaluation and evaluator typed; on completion the header
-  // buffer holds the evaluation chosen and the evaluator buffer its highlighted evaluator.
-  auto pick_in_register = [&] {
-    db::Record& evaluator = db::buffer(evaluators);
-    evaluator.clear();
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    const db::Record header = db::buffer(headers);
-    if (w.Call(choose_in_register, platform::kSelectRecord) != platform::kRequestCompleted) {
-      // The register moved through other headers: the chosen one is shown again.
-      db::buffer(headers) = header;
-      return false;
-    }
-    const db::Record& chosen = db::buffer(evaluators);
-    if (!text::clip(chosen.text("CNSHEV")).empty()) {
-      choose(std::string(text::clip(chosen.text("CNSHEV"))), &chosen);
-    } else {
-      // An evaluation without evaluators: the evaluation is chosen, no evaluator is.
-      choose(std::string(text::clip(db::buffer(headers).text("CNSHEV"))), nullptr);
-    }
-    return true;
-  };
-
-  w.on_accepted(kEvaluation, [&] {
-    ui::Control& entry = w.window().at(kEvaluation);
-    g.EVALUACION = trimmed_code(entry.value);
-    if (g.EVALUACION.empty() && !entry.required) {
-      unchosen();
-      return;
-    }
-    db::Record evaluator(evaluators);
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    db::FileManager file(evaluators, evaluator);
-    if (file.fetch("HEVVLLAVE") == db::Outcome::Done) {
-      choose(g.EVALUACION, &evaluator);
-      return;
-    }
-    if (!pick_in_register()) {
-      unchosen();
-      w.window().focus = kEvaluation;
-    }
-  });
-  w.on_pressed(kRegister, [&] { pick_in_register(); });
-  // An evaluator typed is taken as it is: the list follows it.
-  w.on_accepted(kEvaluator, [&] {
-    g.EVALUADOR = trimmed_code(w.window().at(kEvaluator).value);
-    list.reset_to_top();
-  });
+  EvaluationChoice choice(w, {.selector_button = kRegister,
+                              .selector = choose_in_register,
+                              .evaluator_name = &w.evaluator_name,
+                              .changed = [&list] { list.reset_to_top(); }});
 
   // The two bulk operations run once their dialog completed; cancelled, they say so and
   // nothing is written.

@@ -15,6 +15,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/channel.h"
 #include "platform/ui/message_box.h"
+#include "qxev/frame/evaluation_choice.h"
 #include "qxev/frame/exports.h"
 #include "qxev/preparation/assignment_names.h"
 #include "qxev/preparation/employee_scores.h"
@@ -41,8 +42,6 @@ constexpr const char* kOpenEvaluations = "?CallLookup";
 constexpr const char* kList = "?BROWSE:1";
 constexpr const char* kEntry = "?Evaluacion";
 constexpr const char* kRecalculate = "?Recalculo";
-
-constexpr int kCodeWidth = 20;
 
 ui::Window employees_window() {
   ui::Window w;
@@ -108,11 +107,6 @@ ui::Window employees_window() {
   return w;
 }
 
-std::string trimmed_code(const std::string& typed) {
-  const size_t start = typed.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
-}
-
 // The window shows the chosen evaluation and evaluator, which are the module's shared
 // variables rather than fields of a table, and after every event offers the evaluation entry
 // and the general recalculation only while an evaluator is chosen.
@@ -167,13 +161,10 @@ QXEV_PROCEDURE(SlcHEVE);
 
 void SlcHEVE() {
   const db::Table& headers = suite::table("HEV");
-  const db::Table& evaluators = suite::table("HEVV");
   const db::Table& employees = suite::table("HEVE");
   suite::SuiteGlobals& g = suite::glo();
   // Nothing is chosen when the window opens: the list stays empty until an evaluator is.
-  g.EVALUACION.clear();
-  g.EVALUADOR.clear();
-  db::buffer(headers).clear();
+  clear_evaluation_choice();
   // A user who administers evaluations sees every evaluator's employees, in employee order
   // so that typing in the list finds an employee; anyone else only the chosen evaluator's.
   const bool administers = !text::clip(g.ESADMIN).empty();
@@ -209,92 +200,14 @@ void SlcHEVE() {
   };
 
   const int open_evaluations = w.add_call(SlcHEVa);
-  // The evaluation and evaluator of an evaluator row become the chosen ones, its evaluation
-  // the current header.
-  auto choose = [&](const std::string& evaluation, const db::Record* evaluator) {
-    g.EVALUACION = evaluation;
-    g.EVALUADOR = evaluator ? std::string(text::clip(evaluator->text("EVALUADOR"))) : "";
-    w.evaluator_name =
-        evaluator ? evaluator_name(evaluator->text("TPEVALUADOR"), evaluator->text("EVALUADOR"))
-                  : "";
-    db::Record& header = db::buffer(headers);
-    header.clear();
-    header.set("CNSHEV", std::string_view(evaluation));
-    if (db::file(headers).fetch("HEVLLAVE") != db::Outcome::Done) header.clear();
-    reload(true);
-  };
-  // Nothing confirmed: the code typed stays for the user to correct, and no evaluator is
-  // chosen, so that nothing is listed or recalculated for an evaluation that was not found.
-  auto unchosen = [&] {
-    g.EVALUADOR.clear();
-    w.evaluator_name.clear();
-    db::buffer(headers).clear();
-    reload(true);
-  };
-  // The open evaluations, opened on the evaluation and evaluator typed; on completion the
-  // header buffer holds the evaluation chosen and the evaluator buffer its highlighted
-  // evaluator.
-  auto pick_open_evaluation = [&] {
-    db::Record& evaluator = db::buffer(evaluators);
-    evaluator.clear();
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    const db::Record header = db::buffer(headers);
-    if (w.Call(open_evaluations, platform::kSelectRecord) != platform::kRequestCompleted) {
-      db::buffer(headers) = header;
-      return false;
-    }
-    const db::Record& chosen = db::buffer(evaluators);
-    if (!text::clip(chosen.text("CNSHEV")).empty()) {
-      choose(std::string(text::clip(chosen.text("CNSHEV"))), &chosen);
-    } else {
-      // An evaluation without evaluators: the evaluation is chosen, no evaluator is, and
-      // nothing is listed.
-      choose(std::string(text::clip(db::buffer(headers).text("CNSHEV"))), nullptr);
-    }
-    return true;
-  };
-
-  w.on_accepted(kEvaluation, [&] {
-    ui::Control& entry = w.window().at(kEvaluation);
-    g.EVALUACION = trimmed_code(entry.value);
-    if (g.EVALUACION.empty() && !entry.required) {
-      unchosen();
-      return;
-    }
-    db::Record evaluator(evaluators);
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    db::FileManager file(evaluators, evaluator);
-    db::Record header(headers);
-    header.set("CNSHEV", std::string_view(g.EVALUACION));
-    db::FileManager header_file(headers, header);
-    // Only an open evaluation is taken as typed; a closed one goes to the list of open ones.
-    if (file.fetch("HEVVLLAVE") == db::Outcome::Done &&
-        header_file.fetch("HEVLLAVE") == db::Outcome::Done &&
-        text::clip(header.text("ESTADO")) != "1") {
-      choose(g.EVALUACION, &evaluator);
-      return;
-    }
-    if (!pick_open_evaluation()) {
-      unchosen();
-      w.window().focus = kEvaluation;
-    }
-  });
-  w.on_pressed(kOpenEvaluations, [&] { pick_open_evaluation(); });
-  // An evaluator typed is taken as it is: the list follows it, with the evaluator's name when
-  // the evaluation has that evaluator.
-  w.on_accepted(kEvaluator, [&] {
-    g.EVALUADOR = trimmed_code(w.window().at(kEvaluator).value);
-    db::Record evaluator(evaluators);
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    db::FileManager file(evaluators, evaluator);
-    w.evaluator_name = !g.EVALUADOR.empty() && file.fetch("HEVVLLAVE") == db::Outcome::Done
-                           ? evaluator_name(evaluator.text("TPEVALUADOR"), g.EVALUADOR)
-                           : "";
-    reload(true);
-  });
+  // Only an open evaluation is taken as typed; a closed one goes to the list of open ones.
+  // An evaluator typed is named when the evaluation has it.
+  EvaluationChoice choice(w, {.selector_button = kOpenEvaluations,
+                              .selector = open_evaluations,
+                              .typed_open_only = true,
+                              .typed_evaluator = TypedEvaluator::kNamedWhenGiven,
+                              .evaluator_name = &w.evaluator_name,
+                              .changed = [&reload] { reload(true); }});
 
   // The evaluation entry of the highlighted employee; its rating unless the entry ran it,
   // and its total, stored with what the entry changed in the employee's row.

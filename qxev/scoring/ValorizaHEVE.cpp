@@ -21,6 +21,7 @@
 #include "platform/ui/message_box.h"
 #include "qxev/actionplans/plan_generation.h"
 #include "qxev/catalogues/catalogues.h"
+#include "qxev/frame/evaluation_choice.h"
 #include "qxev/frame/exports.h"
 #include "qxev/preparation/assignment_names.h"
 #include "qxev/preparation/generation_support.h"
@@ -55,7 +56,6 @@ constexpr const char* kPlans = "?BUTTON8";
 constexpr const char* kOpenEvaluations = "QXEV:SLCHEVA";
 constexpr const char* kPlanSelector = "QXEV:SLCHEPA";
 
-constexpr int kCodeWidth = 20;
 constexpr int kCompleteColumn = 4, kLevelColumn = 6, kPlanColumn = 8;
 
 ui::Window valuation_window() {
@@ -128,11 +128,6 @@ ui::Window valuation_window() {
   w.add(button("?CLOSE", "Sa&lir"));
   w.add(button("?HELP", "A&yuda"));
   return w;
-}
-
-std::string trimmed_code(const std::string& typed) {
-  const size_t start = typed.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
 }
 
 bool manual(const std::string& type) { return text::upper(text::clip(type)) == "M"; }
@@ -229,12 +224,9 @@ QXEV_PROCEDURE(ValorizaHEVE);
 
 void ValorizaHEVE() {
   const db::Table& headers = suite::table("HEV");
-  const db::Table& evaluators = suite::table("HEVV");
   const db::Table& assigned = suite::table("HEVE");
   suite::SuiteGlobals& g = suite::glo();
-  g.EVALUACION.clear();
-  g.EVALUADOR.clear();
-  db::buffer(headers).clear();
+  clear_evaluation_choice();
   const bool administrator = !text::clip(g.ESADMIN).empty();
 
   ValuationWindow w(this_procedure, valuation_window());
@@ -295,79 +287,12 @@ void ValorizaHEVE() {
   };
 
   const int open_evaluations = w.add_call([] { call_registered(kOpenEvaluations); });
-  auto choose = [&](const std::string& evaluation, const db::Record* evaluator) {
-    g.EVALUACION = evaluation;
-    g.EVALUADOR = evaluator ? std::string(text::clip(evaluator->text("EVALUADOR"))) : "";
-    w.evaluator_name =
-        evaluator ? qxev::evaluator_name(evaluator->text("TPEVALUADOR"), evaluator->text("EVALUADOR"))
-                  : "";
-    db::Record& header = db::buffer(headers);
-    header.clear();
-    header.set("CNSHEV", std::string_view(evaluation));
-    if (db::file(headers).fetch("HEVLLAVE") != db::Outcome::Done) header.clear();
-    reload();
-  };
-  auto unchosen = [&] {
-    g.EVALUADOR.clear();
-    w.evaluator_name.clear();
-    db::buffer(headers).clear();
-    reload();
-  };
-  // The open evaluations, opened on what is typed; on completion the header buffer holds the
-  // evaluation chosen and the evaluator buffer its highlighted evaluator.
-  auto pick = [&] {
-    db::Record& evaluator = db::buffer(evaluators);
-    evaluator.clear();
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    const db::Record header = db::buffer(headers);
-    if (w.Call(open_evaluations, platform::kSelectRecord) != platform::kRequestCompleted) {
-      db::buffer(headers) = header;
-      return false;
-    }
-    const db::Record& chosen = db::buffer(evaluators);
-    if (!text::clip(chosen.text("CNSHEV")).empty()) {
-      choose(std::string(text::clip(chosen.text("CNSHEV"))), &chosen);
-    } else {
-      choose(std::string(text::clip(db::buffer(headers).text("CNSHEV"))), nullptr);
-    }
-    return true;
-  };
-
-  w.on_accepted(kEvaluation, [&] {
-    ui::Control& entry = w.window().at(kEvaluation);
-    g.EVALUACION = trimmed_code(entry.value);
-    if (g.EVALUACION.empty() && !entry.required) {
-      unchosen();
-      return;
-    }
-    db::Record evaluator(evaluators);
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    db::FileManager file(evaluators, evaluator);
-    if (file.fetch("HEVVLLAVE") == db::Outcome::Done) {
-      choose(g.EVALUACION, &evaluator);
-      return;
-    }
-    if (!pick()) {
-      unchosen();
-      w.window().focus = kEvaluation;
-    }
-  });
-  w.on_pressed(kLookup, [&] { pick(); });
-  // An evaluator typed is followed as it is; its name is shown when it is one of the
-  // evaluation's.
-  w.on_accepted(kEvaluator, [&] {
-    g.EVALUADOR = trimmed_code(w.window().at(kEvaluator).value);
-    db::Record evaluator(evaluators);
-    evaluator.set("CNSHEV", std::string_view(g.EVALUACION));
-    evaluator.set("EVALUADOR", std::string_view(g.EVALUADOR));
-    db::FileManager file(evaluators, evaluator);
-    w.evaluator_name = file.fetch("HEVVLLAVE") == db::Outcome::Done
-                           ? qxev::evaluator_name(evaluator.text("TPEVALUADOR"), g.EVALUADOR)
-                           : "";
-    reload();
-  });
+  // An evaluator typed is named when the evaluation has it.
+  EvaluationChoice choice(w, {.selector_button = kLookup,
+                              .selector = open_evaluations,
+                              .typed_evaluator = TypedEvaluator::kNamedWhenFound,
+                              .evaluator_name = &w.evaluator_name,
+                              .changed = [&reload] { reload(); }});
 
   // ---- The valuation.
   const int choose_level = w.add_call([&headers] {
