@@ -29,6 +29,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/channel.h"
 #include "platform/ui/message_box.h"
+#include "qxev/preparation/generation_support.h"
 #include "suite/dictionary/dictionary.h"
 #include "suite/globals/globals.h"
 #include "suite/modules/registry.h"
@@ -267,38 +268,6 @@ class Generation {
   WorkTables work_;
 };
 
-void notice(const std::string& caption, const std::string& text, platform::ui::Icon icon) {
-  platform::ui::MessageBox box;
-  box.caption = caption;
-  box.text = text;
-  box.icon = icon;
-  box.buttons = platform::ui::kOk;
-  box.default_button = platform::ui::kOk;
-  platform::ui::message(box);
-}
-
-// "Generacion al Plan de Accion: `done` de `total` empleados"; false once the user asked to
-// cancel.
-bool progress(long done, long total) {
-  const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-  return platform::ui::progress_or_cancel(percent, std::string(kProgress) + ": " +
-                                                       std::to_string(done) + " de " +
-                                                       std::to_string(total) + " empleados");
-}
-
-// Whether the header exists, read for update: two generations of one evaluation take their
-// turns, and the second sees what the first wrote.
-bool header_locked(db::Database& database, const std::string& evaluation) {
-  bool found = false;
-  db::Query q(database, "SELECT 1 FROM HEV WHERE CNSHEV = ?" + database.dialect().for_update());
-  q.bind(evaluation);
-  db::each_or_halt(q, [&](const soci::row&) {
-    found = true;
-    return false;
-  });
-  return found;
-}
-
 bool evaluation_found(const std::string& evaluation) {
   const db::Table& hev = suite::table("HEV");
   db::Record& b = db::buffer(hev);
@@ -329,7 +298,7 @@ bool completed(const char* procedure) {
 }
 
 void not_found(const std::string& evaluation) {
-  notice("Revise la Evaluacion " + evaluation, "Evaluacion No encontrada",
+  generation::notice("Revise la Evaluacion " + evaluation, "Evaluacion No encontrada",
                      platform::ui::Icon::kQuestion);
 }
 
@@ -340,7 +309,7 @@ namespace plans {
 Outcome generate(db::Database& database, const std::string& evaluation,
                  const std::string& employee, bool delete_previous) {
   db::Transaction transaction(database);
-  if (!header_locked(database, evaluation)) return Outcome::kNoEvaluation;
+  if (!generation::evaluation_exists(database, evaluation)) return Outcome::kNoEvaluation;
   platform::ui::progress_or_cancel(0, kProgress);
   Generation g(database, evaluation, employee);
   if (delete_previous)
@@ -362,7 +331,7 @@ Outcome generate(db::Database& database, const std::string& evaluation,
       if (!slice.empty()) g.write(slice);
       slice.clear();
       rows = 0;
-      if (!progress(static_cast<long>(i + 1), total))
+      if (!generation::progress(kProgress, static_cast<long>(i + 1), total))
         return Outcome::kCancelled;  // the transaction rolls back
     }
   }
@@ -388,19 +357,19 @@ void generate_action_plans(const std::string& valuation_type, const std::string&
   if (manual) {
     // The tagging list needs the employee's row; without one there is nothing to mark.
     if (!employee_found(evaluation, employee)) {
-      notice(kCancelledCaption,
+      generation::notice(kCancelledCaption,
                          "Elija en la lista el empleado de la evaluación " + evaluation +
                              " al que generar el plan de acción.",
                          platform::ui::Icon::kInformation);
       return;
     }
     if (!completed("QXEV:SLCTAGHEVM")) {
-      notice(kCancelledCaption, kCancelledText, platform::ui::Icon::kQuestion);
+      generation::notice(kCancelledCaption, kCancelledText, platform::ui::Icon::kQuestion);
       return;
     }
   }
   if (!completed("QXEV:WINGENHEPA")) {
-    notice(kCancelledCaption, kCancelledText, platform::ui::Icon::kQuestion);
+    generation::notice(kCancelledCaption, kCancelledText, platform::ui::Icon::kQuestion);
     return;
   }
   // The user is told only after the transaction ended: no message box waits with the write
@@ -413,10 +382,7 @@ void generate_action_plans(const std::string& valuation_type, const std::string&
     return;
   }
   if (outcome == plans::Outcome::kCancelled) {
-    notice(kCancelledCaption,
-           "Se canceló la generación de planes de acción de la evaluación " + evaluation +
-               "; no se guardó nada.",
-           platform::ui::Icon::kInformation);
+    generation::cancelled(kCancelledCaption, "la generación de planes de acción", evaluation);
     return;
   }
   // The plan list, when it is there to open.

@@ -13,7 +13,6 @@
 #include "qxev/preparation/classification.cpp"
 #include "qxev/preparation/employee_condition.cpp"
 #include "qxev/preparation/generate_competencies.cpp"
-#include "qxev/preparation/generation_support.cpp"
 // The benchmark.
 #include <algorithm>
 #include <chrono>

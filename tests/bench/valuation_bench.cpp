@@ -8,7 +8,6 @@
 //
 //   tests/bench/run build valuation
 //   build/bin/qxev_valuation_bench [--sqlite|--postgresql] [EMPLOYEES]
-#include "qxev/preparation/generation_support.cpp"
 #include "qxev/scoring/valuation.cpp"
 // The benchmark.
 #include <algorithm>

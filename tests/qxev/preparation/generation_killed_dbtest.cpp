@@ -3,7 +3,6 @@
 #include "qxev/preparation/classification.cpp"
 #include "qxev/preparation/employee_condition.cpp"
 #include "qxev/preparation/generate_competencies.cpp"
-#include "qxev/preparation/generation_support.cpp"
 // The test.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,8 +1,8 @@
 // A process killed in the middle of the automatic valuation of a whole evaluation: the
 // evaluation is found exactly as it was before, none of the employees already valued by then
 // included.
-// The bulk operations' shared steps (generation_support.cpp) come into this binary with the
-// killed-generation test, which includes them.
+// The bulk operations' shared steps (generation_support.cpp) come with the test support
+// library.
 #include "qxev/scoring/valuation.cpp"
 // The test.
 #include <gtest/gtest.h>
