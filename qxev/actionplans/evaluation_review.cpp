@@ -11,6 +11,7 @@
 #include "platform/session/session.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_box.h"
+#include "qxev/frame/evaluation_choice.h"
 #include "qxev/preparation/assignment_names.h"
 #include "qxev/scoring/scoring.h"
 #include "suite/dictionary/dictionary.h"
@@ -26,25 +27,19 @@ namespace ui = platform::ui;
 namespace text = platform::text;
 using platform::button;
 
-constexpr const char* kEvaluation = "?GLO:EVALUACION";
-constexpr const char* kEvaluator = "?GLO:EVALUADOR";
-constexpr const char* kEvaluatorName = "?LOC:DSCEVALUADOR";
+constexpr const char* kEvaluation = kEvaluationEntry;
+constexpr const char* kEvaluator = kEvaluatorEntry;
+constexpr const char* kEvaluatorName = kEvaluatorNameText;
 constexpr const char* kLookup = "?CallLookup";
 constexpr const char* kList = "?BROWSE:1";
 constexpr const char* kResults = "?Button9";
 constexpr const char* kPlans = "?Button8";
 constexpr const char* kChecked = "~check.ico";
 constexpr const char* kUnchecked = "~uncheck.ico";
-constexpr int kCodeWidth = 20;
 
 // List columns whose cells are computed.
 constexpr int kNameColumn = 1, kCompleteColumn = 4, kLevelColumn = 6, kActionColumn = 7,
               kStateColumn = 8, kPlanColumn = 9;
-
-std::string trimmed_code(const std::string& typed) {
-  const size_t start = typed.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
-}
 
 ui::Cell icon(bool checked) { return {.icon = checked ? kChecked : kUnchecked}; }
 
@@ -61,20 +56,8 @@ void call_by_name(const std::string& caption, const std::string& name,
 }  // namespace
 
 void add_review_controls(ui::Window& w, const std::string& closing_text) {
-  w.add({.name = std::string(kEvaluation) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluacion :"});
-  w.add({.name = kEvaluation, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add(button(kLookup, "..."));
-  w.add({.name = "?HEV:DESCRIPCION",
-         .kind = ui::ControlKind::kString,
-         .picture = "@s60",
-         .field = "HEV:DESCRIPCION"});
-  w.add({.name = std::string(kEvaluator) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluador :"});
-  w.add({.name = kEvaluator, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add({.name = kEvaluatorName, .kind = ui::ControlKind::kString, .picture = "@s45"});
+  add_evaluation_controls(w, kLookup);
+  add_evaluator_controls(w);
   platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
   w.add(platform::list_control(
       kList,
@@ -212,7 +195,7 @@ void ReviewWindow::Display() {
 void ReviewWindow::choose_typed() {
   suite::SuiteGlobals& g = suite::glo();
   ui::Control& entry = window().at(kEvaluation);
-  g.EVALUACION = trimmed_code(entry.value);
+  g.EVALUACION = entered_code(entry.value);
   if (g.EVALUACION.empty() && !entry.required) {
     clear_choice();
     return;
@@ -296,7 +279,7 @@ void ReviewWindow::show_evaluator() {
 // An evaluator typed is followed; its name shows when it is one of the evaluation's.
 void ReviewWindow::take_evaluator() {
   suite::SuiteGlobals& g = suite::glo();
-  g.EVALUADOR = trimmed_code(window().at(kEvaluator).value);
+  g.EVALUADOR = entered_code(window().at(kEvaluator).value);
   evaluator_name_.clear();
   db::Record row(suite::table("HEVV"));
   row.set("CNSHEV", std::string_view(g.EVALUACION));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/classes/builders.h"
 #include "platform/db/table.h"
 #include "platform/session/request.h"
 #include "platform/text/text.h"
@@ -22,14 +23,32 @@ constexpr int kCodeWidth = 20;
 const db::Table& headers() { return suite::table("HEV"); }
 const db::Table& evaluators() { return suite::table("HEVV"); }
 
-// A code typed into the evaluation or evaluator entry: leading blanks dropped, cut to the
-// width of a code.
-std::string typed_code(const std::string& typed) {
+}  // namespace
+
+std::string entered_code(const std::string& typed) {
   const size_t start = typed.find_first_not_of(' ');
   return start == std::string::npos ? std::string() : text::cut(typed.substr(start), kCodeWidth);
 }
 
-}  // namespace
+void add_evaluation_controls(ui::Window& w, const char* selector_button) {
+  w.add({.name = std::string(kEvaluationEntry) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Evaluacion :"});
+  w.add({.name = kEvaluationEntry, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
+  w.add(platform::button(selector_button, "..."));
+  w.add({.name = "?HEV:DESCRIPCION",
+         .kind = ui::ControlKind::kString,
+         .picture = "@s60",
+         .field = "HEV:DESCRIPCION"});
+}
+
+void add_evaluator_controls(ui::Window& w) {
+  w.add({.name = std::string(kEvaluatorEntry) + ":Prompt",
+         .kind = ui::ControlKind::kPrompt,
+         .text = "Evaluador :"});
+  w.add({.name = kEvaluatorEntry, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
+  w.add({.name = kEvaluatorNameText, .kind = ui::ControlKind::kString, .picture = "@s45"});
+}
 
 void clear_evaluation_choice() {
   suite::SuiteGlobals& g = suite::glo();
@@ -110,7 +129,7 @@ bool EvaluationChoice::typed_taken(const std::string& evaluation) const {
 void EvaluationChoice::take_typed_evaluation() {
   suite::SuiteGlobals& g = suite::glo();
   ui::Control& entry = window_.window().at(setup_.evaluation_entry);
-  g.EVALUACION = typed_code(entry.value);
+  g.EVALUACION = entered_code(entry.value);
   if (g.EVALUACION.empty() && !entry.required) {
     unchosen();
     return;
@@ -132,7 +151,7 @@ void EvaluationChoice::take_typed_evaluation() {
 // An evaluator typed is taken as it is: the list follows it.
 void EvaluationChoice::take_typed_evaluator() {
   suite::SuiteGlobals& g = suite::glo();
-  g.EVALUADOR = typed_code(window_.window().at(setup_.evaluator_entry).value);
+  g.EVALUADOR = entered_code(window_.window().at(setup_.evaluator_entry).value);
   if (setup_.typed_evaluator != TypedEvaluator::kUnnamed) {
     db::Record evaluator(evaluators());
     evaluator.set("CNSHEV", std::string_view(g.EVALUACION));

@@ -8,8 +8,24 @@
 
 #include "platform/classes/window_manager.h"
 #include "platform/db/record.h"
+#include "platform/ui/window.h"
 
 namespace qxev {
+
+// The entries' names: the module's shared variables they show.
+inline constexpr const char* kEvaluationEntry = "?GLO:EVALUACION";
+inline constexpr const char* kEvaluatorEntry = "?GLO:EVALUADOR";
+inline constexpr const char* kEvaluatorNameText = "?LOC:DSCEVALUADOR";
+
+// A code typed into the evaluation or evaluator entry: leading blanks dropped, cut to the
+// width of a code.
+std::string entered_code(const std::string& typed);
+
+// "Evaluacion :" with its entry, the selector button `selector_button` ("...") and the
+// header's description.
+void add_evaluation_controls(platform::ui::Window& window, const char* selector_button);
+// "Evaluador :" with its entry and the evaluator's name.
+void add_evaluator_controls(platform::ui::Window& window);
 
 // Nothing chosen: evaluation, evaluator and the header buffer cleared.
 void clear_evaluation_choice();
@@ -22,9 +38,9 @@ enum class TypedEvaluator {
 };
 
 struct EvaluationChoiceSetup {
-  const char* evaluation_entry = "?GLO:EVALUACION";
+  const char* evaluation_entry = kEvaluationEntry;
   const char* selector_button = "?CallLookup";
-  const char* evaluator_entry = "?GLO:EVALUADOR";
+  const char* evaluator_entry = kEvaluatorEntry;
   // The window's call of the selector, run to select a record: on completion the header
   // buffer holds the evaluation chosen and the evaluator buffer its highlighted evaluator.
   int selector = -1;

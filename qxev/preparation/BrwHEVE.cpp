@@ -30,9 +30,9 @@ namespace ui = platform::ui;
 namespace text = platform::text;
 using platform::button;
 
-constexpr const char* kEvaluation = "?GLO:EVALUACION";
-constexpr const char* kEvaluator = "?GLO:EVALUADOR";
-constexpr const char* kEvaluatorName = "?LOC:DSCEVALUADOR";
+constexpr const char* kEvaluation = kEvaluationEntry;
+constexpr const char* kEvaluator = kEvaluatorEntry;
+constexpr const char* kEvaluatorName = kEvaluatorNameText;
 constexpr const char* kRegister = "?CallLookup";
 constexpr const char* kList = "?BROWSE:1";
 constexpr const char* kAssignEmployees = "?GenEmpleados";
@@ -40,20 +40,8 @@ constexpr const char* kGenerateLines = "?GenCompetencias";
 
 ui::Window assignment_window() {
   ui::Window w;
-  w.add({.name = std::string(kEvaluation) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluacion :"});
-  w.add({.name = kEvaluation, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add(button(kRegister, "..."));
-  w.add({.name = "?HEV:DESCRIPCION",
-         .kind = ui::ControlKind::kString,
-         .picture = "@s60",
-         .field = "HEV:DESCRIPCION"});
-  w.add({.name = std::string(kEvaluator) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluador :"});
-  w.add({.name = kEvaluator, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add({.name = kEvaluatorName, .kind = ui::ControlKind::kString, .picture = "@s45"});
+  add_evaluation_controls(w, kRegister);
+  add_evaluator_controls(w);
   platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
   w.add(platform::list_control(
       kList,

@@ -33,9 +33,9 @@ namespace ui = platform::ui;
 namespace text = platform::text;
 using platform::button;
 
-constexpr const char* kEvaluation = "?GLO:EVALUACION";
-constexpr const char* kEvaluator = "?GLO:EVALUADOR";
-constexpr const char* kEvaluatorName = "?LOC:DSCEVALUADOR";
+constexpr const char* kEvaluation = kEvaluationEntry;
+constexpr const char* kEvaluator = kEvaluatorEntry;
+constexpr const char* kEvaluatorName = kEvaluatorNameText;
 constexpr const char* kAdministers = "?GLO:ESADMIN";
 constexpr const char* kAdministrator = "?GLO:USJADM";
 constexpr const char* kOpenEvaluations = "?CallLookup";
@@ -45,22 +45,10 @@ constexpr const char* kRecalculate = "?Recalculo";
 
 ui::Window employees_window() {
   ui::Window w;
-  w.add({.name = std::string(kEvaluation) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluacion :"});
-  w.add({.name = kEvaluation, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add(button(kOpenEvaluations, "..."));
-  w.add({.name = "?HEV:DESCRIPCION",
-         .kind = ui::ControlKind::kString,
-         .picture = "@s60",
-         .field = "HEV:DESCRIPCION"});
+  add_evaluation_controls(w, kOpenEvaluations);
   w.add({.name = kAdministers, .kind = ui::ControlKind::kString, .picture = "@s1"});
   w.add({.name = kAdministrator, .kind = ui::ControlKind::kString, .picture = "@s30"});
-  w.add({.name = std::string(kEvaluator) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluador :"});
-  w.add({.name = kEvaluator, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add({.name = kEvaluatorName, .kind = ui::ControlKind::kString, .picture = "@s45"});
+  add_evaluator_controls(w);
   platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
   w.add(platform::list_control(
       kList,

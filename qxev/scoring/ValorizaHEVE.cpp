@@ -41,11 +41,11 @@ namespace ui = platform::ui;
 namespace text = platform::text;
 using platform::button;
 
-constexpr const char* kEvaluation = "?GLO:EVALUACION";
+constexpr const char* kEvaluation = kEvaluationEntry;
 constexpr const char* kLookup = "?CALLLOOKUP";
 constexpr const char* kType = "?LOC:TPVALORACION";
-constexpr const char* kEvaluator = "?GLO:EVALUADOR";
-constexpr const char* kEvaluatorName = "?LOC:DSCEVALUADOR";
+constexpr const char* kEvaluator = kEvaluatorEntry;
+constexpr const char* kEvaluatorName = kEvaluatorNameText;
 constexpr const char* kList = "?BROWSE:1";
 constexpr const char* kChart = "?CHART";
 constexpr const char* kResults = "?BUTTON9";
@@ -60,24 +60,12 @@ constexpr int kCompleteColumn = 4, kLevelColumn = 6, kPlanColumn = 8;
 
 ui::Window valuation_window() {
   ui::Window w;
-  w.add({.name = std::string(kEvaluation) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluacion :"});
-  w.add({.name = kEvaluation, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add(button(kLookup, "..."));
-  w.add({.name = "?HEV:DESCRIPCION",
-         .kind = ui::ControlKind::kString,
-         .picture = "@s60",
-         .field = "HEV:DESCRIPCION"});
+  add_evaluation_controls(w, kLookup);
   w.add({.name = std::string(kType) + ":Prompt",
          .kind = ui::ControlKind::kPrompt,
          .text = "HEV:TPValoracion"});
   w.add({.name = kType, .kind = ui::ControlKind::kString, .picture = "@s1"});
-  w.add({.name = std::string(kEvaluator) + ":Prompt",
-         .kind = ui::ControlKind::kPrompt,
-         .text = "Evaluador :"});
-  w.add({.name = kEvaluator, .kind = ui::ControlKind::kEntry, .picture = "@s20"});
-  w.add({.name = kEvaluatorName, .kind = ui::ControlKind::kString, .picture = "@s45"});
+  add_evaluator_controls(w);
   platform::add_tab(w, "?CurrentTab", "?Tab:1", "Empleados");
   w.add(platform::list_control(
       kList,
