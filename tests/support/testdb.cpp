@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
@@ -17,6 +18,24 @@ std::string env(const char* name, const char* fallback = "") {
   const char* v = std::getenv(name);
   return v ? v : fallback;
 }
+// The temporary folder of this test process, its own: tests of both back ends run side by side
+// under the same user, and the files named after the user (the calculation's log) would
+// otherwise be one file for both. Made at the first test database and removed at exit.
+void own_temporary_folder() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "qxtest-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return;
+    static const std::string folder = pattern;
+    setenv("TMPDIR", folder.c_str(), 1);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
+  });
+}
+
 std::string unique_name() {
   static std::atomic<int> counter{0};
   std::random_device rd;
@@ -34,6 +53,7 @@ std::string backend_name() {
 bool TestDatabase::postgresql() const { return backend_name() == "postgresql"; }
 
 TestDatabase::TestDatabase(bool create_schema) {
+  own_temporary_folder();
   std::string name = unique_name();
   if (postgresql()) {
     std::string pg = env("QXEV_TEST_PG");
