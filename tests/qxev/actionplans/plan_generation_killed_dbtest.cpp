@@ -14,6 +14,7 @@
 
 #include "platform/db/statement.h"
 #include "platform/ui/driver.h"
+#include "tests/support/killed.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -32,9 +33,7 @@ constexpr int kEmployees = 16000;
     // session's thread works.
     platform::ui::Driver d(session, std::chrono::seconds(60));
     const int stack = d.launch(
-        [] {
-          qxev::plans::generate(platform::Session::current()->database(), "EV1", "", true);
-        },
+        [] { qxev::plans::generate(platform::Session::current()->database(), "EV1", "", true); },
         "generation");
     for (;;) {
       d.settle(std::chrono::milliseconds(2));
@@ -82,21 +81,23 @@ TEST(KilledPlanGeneration, TheEvaluationIsFoundExactlyAsItWasBefore) {
       .execute();
   // Two marked lines and one unmarked per employee: three slices of plans and aspects.
   for (const char* line : {"A", "B", "C"})
-    Query(db,
-          std::string("INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION, "
-                      "INDAPLANACCION) SELECT CNSHEV, EMPLEADO, '") +
-              line + "', 'C', '" + (*line == 'C' ? "" : "1") + "' FROM HEVE")
+    Query(db, std::string("INSERT INTO HEVM (CNSHEV, EMPLEADO, CNSHEVM, INDEVALUACION, "
+                          "INDAPLANACCION) SELECT CNSHEV, EMPLEADO, '") +
+                  line + "', 'C', '" + (*line == 'C' ? "" : "1") + "' FROM HEVE")
         .execute();
   // The plans made before, which the generation deletes first: one with an aspect linked
   // from its line, one without aspects.
-  Query(db, "INSERT INTO HEPA (CNSHEPA, CNSHEV, EMPLEADO, EFICACIA) VALUES ('P1', 'EV1', "
-            "'E100001', 'N'), ('P2', 'EV1', 'E100002', 'S')")
+  Query(db,
+        "INSERT INTO HEPA (CNSHEPA, CNSHEV, EMPLEADO, EFICACIA) VALUES ('P1', 'EV1', "
+        "'E100001', 'N'), ('P2', 'EV1', 'E100002', 'S')")
       .execute();
-  Query(db, "INSERT INTO HEPD (CNSHEV, EMPLEADO, CNSHEVM, CNSHEPA, CNSHEPD) VALUES ('EV1', "
-            "'E100001', 'A', 'P1', 'D1')")
+  Query(db,
+        "INSERT INTO HEPD (CNSHEV, EMPLEADO, CNSHEVM, CNSHEPA, CNSHEPD) VALUES ('EV1', "
+        "'E100001', 'A', 'P1', 'D1')")
       .execute();
-  Query(db, "UPDATE HEVM SET CNSHEPA = 'P1', CNSHEPD = 'D1' WHERE EMPLEADO = 'E100001' AND "
-            "CNSHEVM = 'A'")
+  Query(db,
+        "UPDATE HEVM SET CNSHEPA = 'P1', CNSHEPD = 'D1' WHERE EMPLEADO = 'E100001' AND "
+        "CNSHEVM = 'A'")
       .execute();
   const std::string plans = "SELECT CNSHEPA, EMPLEADO, EFICACIA FROM HEPA ORDER BY CNSHEPA";
   const std::string aspects = "SELECT CNSHEPA, CNSHEPD, CNSHEVM FROM HEPD ORDER BY CNSHEPA";
@@ -109,25 +110,13 @@ TEST(KilledPlanGeneration, TheEvaluationIsFoundExactlyAsItWasBefore) {
   ASSERT_EQ(links_before.size(), 27u);
   db.close_thread_connection();
 
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_fds[0]);
-    generate_until_killed(tdb.url(), pipe_fds[1]);
-  }
-  ::close(pipe_fds[1]);
-  char said[8] = {};
-  const ssize_t n = ::read(pipe_fds[0], said, 4);
-  ::kill(child, SIGKILL);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_EQ(n, 4) << "the child stopped before the middle of the generation (7: its progress "
-                     "did not count employees), status "
-                  << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const qxtest::Killed killed =
+      qxtest::kill_in_the_middle([&](int out) { generate_until_killed(tdb.url(), out); });
+  ASSERT_TRUE(killed.reached_middle)
+      << "the child stopped before the middle of the generation (7: its progress "
+         "did not count employees), status "
+      << killed.exit_code;
+  ASSERT_TRUE(killed.by_sigkill);
 
   EXPECT_EQ(all_rows(db, plans), plans_before);
   EXPECT_EQ(all_rows(db, aspects), aspects_before);

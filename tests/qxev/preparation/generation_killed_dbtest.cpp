@@ -16,6 +16,7 @@
 
 #include "platform/db/statement.h"
 #include "platform/ui/driver.h"
+#include "tests/support/killed.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -105,25 +106,13 @@ TEST(KilledGeneration, TheEvaluationIsFoundExactlyAsItWasBefore) {
   ASSERT_EQ(lines_before.size(), 99u);
   db.close_thread_connection();
 
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_fds[0]);
-    generate_until_killed(tdb.url(), pipe_fds[1]);
-  }
-  ::close(pipe_fds[1]);
-  char said[8] = {};
-  const ssize_t n = ::read(pipe_fds[0], said, 4);
-  ::kill(child, SIGKILL);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_EQ(n, 4) << "the child stopped before the middle of the generation (7: its progress "
-                     "did not count employees), status "
-                  << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const qxtest::Killed killed =
+      qxtest::kill_in_the_middle([&](int out) { generate_until_killed(tdb.url(), out); });
+  ASSERT_TRUE(killed.reached_middle)
+      << "the child stopped before the middle of the generation (7: its progress "
+         "did not count employees), status "
+      << killed.exit_code;
+  ASSERT_TRUE(killed.by_sigkill);
 
   EXPECT_EQ(all_rows(db, lines), lines_before);
   EXPECT_EQ(all_rows(db, employees), employees_before);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/db/statement.h"
+#include "tests/support/killed.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -62,11 +63,13 @@ TEST(KilledValuation, TheEvaluationIsFoundExactlyAsItWasBefore) {
   auto& db = tdb.db();
   Query(db, "INSERT INTO HETV (CNSHETV, DESCRIPCION, TIPOESCALA) VALUES ('TV', 'Tabla', 'V')")
       .execute();
-  Query(db, "INSERT INTO HETP (CNSHETV, LIMITE_INF, LIMITE_SUP, NIVEL) VALUES ('TV', 10, 49.99, "
-            "'Bajo'), ('TV', 50, 100, 'Alto')")
+  Query(db,
+        "INSERT INTO HETP (CNSHETV, LIMITE_INF, LIMITE_SUP, NIVEL) VALUES ('TV', 10, 49.99, "
+        "'Bajo'), ('TV', 50, 100, 'Alto')")
       .execute();
-  Query(db, "INSERT INTO HEV (CNSHEV, DESCRIPCION, CNSHETV, TPVALORACION) VALUES ('EV1', "
-            "'Evaluacion', 'TV', 'A')")
+  Query(db,
+        "INSERT INTO HEV (CNSHEV, DESCRIPCION, CNSHETV, TPVALORACION) VALUES ('EV1', "
+        "'Evaluacion', 'TV', 'A')")
       .execute();
   // Totals from 0 to 99; every employee holds a valuation of its own before (some on no level).
   Query(db,
@@ -82,25 +85,13 @@ TEST(KilledValuation, TheEvaluationIsFoundExactlyAsItWasBefore) {
   ASSERT_EQ(before.size(), static_cast<size_t>(kEmployees));
   db.close_thread_connection();
 
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_fds[0]);
-    value_until_killed(tdb.url(), pipe_fds[1]);
-  }
-  ::close(pipe_fds[1]);
-  char said[8] = {};
-  const ssize_t n = ::read(pipe_fds[0], said, 4);
-  ::kill(child, SIGKILL);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_EQ(n, 4) << "the child stopped before the middle of the valuation (7: the spread it "
-                     "saw then was wrong), status "
-                  << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const qxtest::Killed killed =
+      qxtest::kill_in_the_middle([&](int out) { value_until_killed(tdb.url(), out); });
+  ASSERT_TRUE(killed.reached_middle)
+      << "the child stopped before the middle of the valuation (7: the spread it "
+         "saw then was wrong), status "
+      << killed.exit_code;
+  ASSERT_TRUE(killed.by_sigkill);
 
   EXPECT_EQ(all_rows(db, employees), before);
   // And the valuation runs to its end afterwards, on the very rows the killed one held.
