@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/db/row_sink.h"
+#include "platform/db/row_source.h"
 #include "platform/db/schema.h"
 
 namespace soci {
@@ -79,6 +80,10 @@ class Dialect {
   virtual std::unique_ptr<RowSink> keyed_updater(soci::session& sql, const Table& t,
                                                  const std::vector<const Column*>& key,
                                                  const std::vector<const Column*>& set) const = 0;
+
+  // Reads the rows of a SELECT (with "?" marks for its values) as the back end holds them.
+  virtual std::unique_ptr<RowSource> row_source(soci::session& sql,
+                                                const std::string& text) const = 0;
 
   // An UPDATE of `table` that sets each of `columns` to the same column of the row of `source`
   // (aliased c) that `match` pairs with it, on the rows that `where` selects. Every row that

@@ -303,6 +303,11 @@ class PostgreSQLDialect final : public Dialect {
     return postgresql_keyed_updater(*this, sql, t, key, set);
   }
 
+  std::unique_ptr<RowSource> row_source(soci::session& sql,
+                                        const std::string& text) const override {
+    return postgresql_row_source(sql, text);
+  }
+
   bool is_duplicate(const soci::soci_error& e) const override {
     auto* pe = dynamic_cast<const soci::postgresql_soci_error*>(&e);
     return pe && pe->sqlstate() == "23505";

@@ -188,6 +188,11 @@ class SQLiteDialect final : public Dialect {
     return sqlite_keyed_updater(sql, t, key, set);
   }
 
+  std::unique_ptr<RowSource> row_source(soci::session& sql,
+                                        const std::string& text) const override {
+    return sqlite_row_source(sql, text);
+  }
+
   bool is_duplicate(const soci::soci_error& e) const override {
     auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
     if (!se || se->result() != SQLITE_CONSTRAINT) return false;
@@ -255,6 +260,11 @@ class SQLiteDialect final : public Dialect {
 }  // namespace
 
 std::unique_ptr<Dialect> make_sqlite_dialect(std::chrono::milliseconds busy_timeout) {
+  // SQLite keeps counts of its memory under one lock of the whole process, taken at every
+  // allocation; nothing here reads them. It can only be said before the library starts, which
+  // the first connection does: later calls are refused, harmlessly.
+  static const int counted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)counted;
   return std::make_unique<SQLiteDialect>(busy_timeout);
 }
 

@@ -19,6 +19,8 @@ std::unique_ptr<RowSink> postgresql_keyed_updater(const Dialect& dialect, soci::
                                                   const Table& t,
                                                   const std::vector<const Column*>& key,
                                                   const std::vector<const Column*>& set);
+std::unique_ptr<RowSource> sqlite_row_source(soci::session& sql, const std::string& text);
+std::unique_ptr<RowSource> postgresql_row_source(soci::session& sql, const std::string& text);
 
 // The SQL text of a key's column list: "A, B, C".
 std::string column_list(const std::vector<std::string>& columns);

@@ -1,5 +1,6 @@
 // PostgreSQL's bulk rows: COPY in text form, numbers in their shortest exact text, a few
-// hundred kilobytes a time, so that neither side holds the whole set. A keyed update loads its
+// hundred kilobytes a time, so that neither side holds the whole set. Rows read are taken from
+// libpq's result as it holds them. A keyed update loads its
 // rows into a temporary table and joins it to the table once, leaving the join to the planner,
 // which now knows how many rows there are.
 #include <libpq-fe.h>
@@ -119,6 +120,65 @@ class Copier final : public RowSink {
   long rows_ = 0;
 };
 
+// The statement is sent with its values each time it runs, unnamed: nothing is left prepared on
+// the server, and a chunk's rows are few enough for planning each run to cost nothing.
+class Reader final : public RowSource {
+ public:
+  Reader(PGconn* conn, const std::string& text) : conn_(conn) {
+    int n = 0;
+    for (char c : text) {
+      if (c == '?')
+        text_ += "$" + std::to_string(++n);
+      else
+        text_ += c;
+    }
+  }
+  ~Reader() override { clear(); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  void run(const std::vector<std::string_view>& values) override {
+    clear();
+    // libpq takes values ended by a zero.
+    std::vector<std::string> held(values.begin(), values.end());
+    std::vector<const char*> params;
+    for (const auto& v : held) params.push_back(v.c_str());
+    PGresult* r = PQexecParams(conn_, text_.c_str(), static_cast<int>(params.size()), nullptr,
+                               params.data(), nullptr, nullptr, 0);
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) refuse(r, conn_);
+    result_ = r;
+    rows_ = PQntuples(r);
+    row_ = -1;
+  }
+  bool next() override {
+    if (!result_) return false;
+    if (++row_ < rows_) return true;
+    clear();
+    return false;
+  }
+  std::string_view text(int column) const override {
+    return {PQgetvalue(result_, row_, column),
+            static_cast<size_t>(PQgetlength(result_, row_, column))};
+  }
+  double number(int column) const override {
+    const char* p = PQgetvalue(result_, row_, column);
+    double value = 0;
+    std::from_chars(p, p + PQgetlength(result_, row_, column), value);
+    return value;
+  }
+
+ private:
+  void clear() {
+    if (result_) PQclear(result_);
+    result_ = nullptr;
+    rows_ = row_ = 0;
+  }
+  PGconn* conn_;
+  std::string text_;
+  PGresult* result_ = nullptr;
+  int rows_ = 0, row_ = 0;
+};
+
 class JoinedUpdate final : public RowSink {
  public:
   JoinedUpdate(const Dialect& dialect, soci::session& sql, const Table& t,
@@ -158,6 +218,10 @@ class JoinedUpdate final : public RowSink {
 };
 
 }  // namespace
+
+std::unique_ptr<RowSource> postgresql_row_source(soci::session& sql, const std::string& text) {
+  return std::make_unique<Reader>(connection(sql), text);
+}
 
 std::unique_ptr<RowSink> postgresql_row_loader(soci::session& sql, const TempTable& t) {
   return std::make_unique<Copier>(connection(sql), t);

@@ -1,6 +1,6 @@
 // SQLite's bulk rows: one prepared statement stepped per row, its values bound where the caller
-// holds them. SQLite has no round trips to save; what costs is preparing, copying and the
-// library's conversions, so none of them is done per row.
+// holds them, and read where SQLite holds them. SQLite has no round trips to save; what costs is
+// preparing, copying and the library's conversions, so none of them is done per row.
 #include <soci/soci.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 
@@ -48,6 +48,45 @@ class Stepper final : public RowSink {
   long changed_ = 0;
 };
 
+class Reader final : public RowSource {
+ public:
+  Reader(sqlite3* db, const std::string& text) : db_(db) {
+    int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st_, nullptr);
+    if (rc != SQLITE_OK) throw soci::sqlite3_soci_error(sqlite3_errmsg(db_), rc);
+  }
+  ~Reader() override { sqlite3_finalize(st_); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  void run(const std::vector<std::string_view>& values) override {
+    sqlite3_reset(st_);
+    int n = 0;
+    for (std::string_view v : values)
+      sqlite3_bind_text(st_, ++n, v.data() ? v.data() : "", static_cast<int>(v.size()),
+                        SQLITE_TRANSIENT);
+  }
+  bool next() override {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    // Done or refused, the statement is reset at once: a statement left part read keeps its
+    // tables in use, and SQLite will not drop a table a statement still reads.
+    std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    sqlite3_reset(st_);
+    if (rc != SQLITE_DONE) throw soci::sqlite3_soci_error(message, rc);
+    return false;
+  }
+  std::string_view text(int column) const override {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    if (!p) return {};
+    return {p, static_cast<size_t>(sqlite3_column_bytes(st_, column))};
+  }
+  double number(int column) const override { return sqlite3_column_double(st_, column); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
 // The backend's type information is not exported by the SOCI library, so the dynamic type
 // check of the sanitizer build cannot see it.
 __attribute__((no_sanitize("vptr"))) sqlite3* connection(soci::session& sql) {
@@ -55,6 +94,10 @@ __attribute__((no_sanitize("vptr"))) sqlite3* connection(soci::session& sql) {
 }
 
 }  // namespace
+
+std::unique_ptr<RowSource> sqlite_row_source(soci::session& sql, const std::string& text) {
+  return std::make_unique<Reader>(connection(sql), text);
+}
 
 std::unique_ptr<RowSink> sqlite_row_loader(soci::session& sql, const TempTable& t) {
   std::string names, marks;
@@ -76,8 +119,10 @@ std::unique_ptr<RowSink> sqlite_keyed_updater(soci::session& sql, const Table& t
     where += (where.empty() ? "" : " AND ") + c->name + " = ?" + std::to_string(++n);
   for (const Column* c : set)
     sets += (sets.empty() ? "" : ", ") + c->name + " = ?" + std::to_string(++n);
+  // One row a statement: OR FAIL stops at a refused value as the default does, but without
+  // the statement journal that the default keeps to undo a statement's earlier rows.
   return std::make_unique<Stepper>(connection(sql),
-                                   "UPDATE " + t.code + " SET " + sets + " WHERE " + where);
+                                   "UPDATE OR FAIL " + t.code + " SET " + sets + " WHERE " + where);
 }
 
 }  // namespace platform::db

@@ -23,9 +23,9 @@ struct Column {
   uint32_t last_id = 0;
   std::string last;
   bool have = false;
-  uint32_t id(Codes& codes, const std::string& text) {
+  uint32_t id(Codes& codes, std::string_view text) {
     if (!have || text != last) {
-      last = text;
+      last.assign(text);
       last_id = codes.intern(text);
       have = true;
     }
@@ -34,18 +34,6 @@ struct Column {
 };
 
 }  // namespace
-
-std::string numbered(const std::string& text) {
-  std::string out;
-  int n = 0;
-  for (char c : text) {
-    if (c == '?')
-      out += ":p" + log_count(++n);
-    else
-      out += c;
-  }
-  return out;
-}
 
 uint32_t Codes::intern(std::string_view text) {
   auto it = ids_.find(text);
@@ -77,34 +65,18 @@ std::string describe(const std::string& text, const std::vector<std::string>& va
   return s + ")";
 }
 
-// One chunk's rows as the library fetched them, and the statements that fetch them: the first
-// chunk, and every later one from the last key read.
+// One chunk's rows, and the statements that read them: the first chunk, and every later one
+// from the last key read.
 struct LineReader::Chunk {
-  std::vector<std::string> empleado, cnshevm, oficio, habilidad, codpregunta, cnshetv, evaluador;
-  std::vector<double> limite;
+  std::vector<std::string> empleado;
+  std::vector<Line> lines;
   size_t rows = 0, at = 0;
   bool started = false, more = true;
   std::vector<std::string> values;  // the selection's
   std::string after_empleado, after_cnshevm;
-  std::unique_ptr<soci::statement> first, later;
+  std::unique_ptr<platform::db::RowSource> first, later;
   std::string first_text, later_text;
   Column c_oficio, c_habilidad, c_codpregunta, c_cnshetv;
-
-  void size_all() {
-    for (auto* v : {&empleado, &cnshevm, &oficio, &habilidad, &codpregunta, &cnshetv, &evaluador})
-      v->resize(kChunkRows);
-    limite.resize(kChunkRows);
-  }
-  void bind_into(soci::statement& st) {
-    st.exchange(soci::into(empleado));
-    st.exchange(soci::into(cnshevm));
-    st.exchange(soci::into(oficio));
-    st.exchange(soci::into(habilidad));
-    st.exchange(soci::into(codpregunta));
-    st.exchange(soci::into(cnshetv));
-    st.exchange(soci::into(limite));
-    st.exchange(soci::into(evaluador));
-  }
 };
 
 LineReader::LineReader(platform::db::Database& db, const Selection& selection, Codes& codes,
@@ -116,6 +88,8 @@ LineReader::LineReader(platform::db::Database& db, const Selection& selection, C
   const std::string text = selection.text() + (also.empty() ? "" : " AND " + also);
   c.first_text = text + order;
   c.later_text = text + " AND (EMPLEADO, CNSHEVM) > (?, ?)" + order;
+  c.empleado.resize(kChunkRows);
+  c.lines.resize(kChunkRows);
 }
 
 LineReader::~LineReader() = default;
@@ -124,39 +98,43 @@ bool LineReader::fetch() {
   Chunk& c = *chunk_;
   if (!c.more) return false;
   const std::string* text = c.started ? &c.later_text : &c.first_text;
+  size_t rows = 0;
   try {
-    std::unique_ptr<soci::statement>& st = c.started ? c.later : c.first;
-    c.size_all();
-    if (!st) {
-      st = std::make_unique<soci::statement>(db_.sql());
-      st->alloc();
-      st->prepare(numbered(*text));
-      for (auto& v : c.values) st->exchange(soci::use(v));
-      if (c.started) {
-        st->exchange(soci::use(c.after_empleado));
-        st->exchange(soci::use(c.after_cnshevm));
-      }
-      c.bind_into(*st);
-      st->define_and_bind();
+    std::unique_ptr<platform::db::RowSource>& source = c.started ? c.later : c.first;
+    if (!source) source = db_.dialect().row_source(db_.sql(), *text);
+    std::vector<std::string_view> values(c.values.begin(), c.values.end());
+    if (c.started) {
+      values.push_back(c.after_empleado);
+      values.push_back(c.after_cnshevm);
     }
-    // One fetch takes the whole chunk: the statement asks for no more rows than the vectors
-    // hold.
-    if (!st->execute(true)) c.empleado.clear();
+    source->run(values);
+    // The statement asks for no more rows than the chunk holds, and is read to its end, so
+    // that it lets go of the tables before the calculation writes.
+    while (source->next()) {
+      c.empleado[rows].assign(source->text(0));
+      Line& l = c.lines[rows];
+      l.cnshevm.assign(source->text(1));
+      l.oficio = c.c_oficio.id(codes_, source->text(2));
+      l.habilidad = c.c_habilidad.id(codes_, source->text(3));
+      l.codpregunta = c.c_codpregunta.id(codes_, source->text(4));
+      l.cnshetv = c.c_cnshetv.id(codes_, source->text(5));
+      l.limite_inf = source->number(6);
+      l.evaluador.assign(source->text(7));
+      ++rows;
+    }
   } catch (const soci::soci_error& e) {
     platform::db::halt_rejected(platform::db::refusal_error_text(e), *text,
                                 platform::db::refusal_source_text(db_, e));
   }
-  c.rows = c.empleado.size();
+  c.rows = rows;
   c.at = 0;
   c.more = c.rows == kChunkRows;
-  // A statement left part read keeps its tables in use (SQLite will not drop a table a
-  // statement still reads): each is let go as soon as it has done its part.
   if (!c.started) c.first.reset();
   if (!c.more) c.later.reset();
   c.started = true;
   if (c.rows > 0) {
     c.after_empleado = c.empleado[c.rows - 1];
-    c.after_cnshevm = c.cnshevm[c.rows - 1];
+    c.after_cnshevm = c.lines[c.rows - 1].cnshevm;
   }
   return c.rows > 0;
 }
@@ -173,15 +151,7 @@ bool LineReader::next(EmployeeLines& out) {
       out.empleado = c.empleado[i];
       have = true;
     }
-    Line l;
-    l.oficio = c.c_oficio.id(codes_, c.oficio[i]);
-    l.habilidad = c.c_habilidad.id(codes_, c.habilidad[i]);
-    l.codpregunta = c.c_codpregunta.id(codes_, c.codpregunta[i]);
-    l.cnshetv = c.c_cnshetv.id(codes_, c.cnshetv[i]);
-    l.cnshevm = std::move(c.cnshevm[i]);
-    l.evaluador = std::move(c.evaluador[i]);
-    l.limite_inf = c.limite[i];
-    out.lines.push_back(std::move(l));
+    out.lines.push_back(c.lines[i]);
     ++c.at;
   }
   if (!have) return false;

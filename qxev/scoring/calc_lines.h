@@ -14,10 +14,6 @@
 
 #include "platform/db/database.h"
 
-namespace soci {
-class statement;
-}  // namespace soci
-
 namespace qxev::scoring {
 
 // Each distinct text once; lines hold numbers into it. Numbers are dense from 0, so that what
@@ -86,9 +82,6 @@ class LineReader {
   Codes& codes_;
   std::unique_ptr<Chunk> chunk_;
 };
-
-// "?" marks as the database library takes them (":p1", ":p2", ...).
-std::string numbered(const std::string& text);
 
 // "text  ('v1', 'v2')": a statement as the log describes it.
 std::string describe(const std::string& text, const std::vector<std::string>& values);

@@ -14,6 +14,9 @@
 //                                         (PostgreSQL only when QXEV_BENCH_PG is set)
 //   build/bin/qxev_calc_bench --sql       prints the rewrites
 //   QXEV_BENCH_QXEV=other/bin/qxev ...    measures another build's qxev
+//   build/bin/qxev_calc_bench --hold [--sqlite|--postgresql] LINES
+//                                         builds the evaluation, prints its database URL and
+//                                         waits for Enter before dropping it (for a profiler)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -66,6 +69,7 @@ struct Result {
 };
 
 std::filesystem::path g_dir;  // the run's own folder: the calculation's log lands there
+bool g_hold = false;          // build, show the database and wait, without measuring
 
 // Puts the table back in a steady state before each measured step: dead row versions
 // reclaimed (PostgreSQL), the write-ahead log folded into the database (SQLite).
@@ -266,6 +270,12 @@ void run_backend(const std::string& backend, const std::vector<long>& sizes,
     std::printf("# %s: %ld lines of %d employees built in %.1f s\n", backend.c_str(), made,
                 employees, build);
     std::fflush(stdout);
+    if (g_hold) {
+      std::printf("# %s\n# Enter drops it\n", tdb.url().c_str());
+      std::fflush(stdout);
+      std::getchar();
+      continue;
+    }
     // A first rewrite of freshly written lines costs what later ones do not (PostgreSQL sets
     // the rows' hint bits, both back ends grow their files): it is not measured.
     floor_seconds(tdb);
@@ -317,7 +327,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> backends = {"sqlite", "postgresql"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--sqlite" || a == "--postgresql") {
+    if (a == "--hold") {
+      g_hold = true;
+    } else if (a == "--sqlite" || a == "--postgresql") {
       backends = {a.substr(2)};
     } else if (a == "--sql") {
       // The rewrites, to read or to run by hand.

@@ -2,7 +2,7 @@
 // window opens with nothing chosen and its buttons hidden; the evaluation and evaluator are
 // chosen; an assignment is added in its form, where bad input is refused with a sentence.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -154,11 +154,12 @@ function csv(text) {
   return out;
 }
 
-test('the employees of one area assigned by classification, then their result lines generated', () =>
+test('the employees of one area assigned by classification, then their result lines generated', (t) =>
   scenario('serve', async ({ server, page }) => {
     // The demo company at a size where the generation takes long enough to watch.
     server.qxev(['demo', '--employees', '50000', '--evaluation']);
     const exports = mkdtempSync(join(tmpdir(), 'qxev-e2e-export-'));
+    t.after(() => rmSync(exports, { recursive: true, force: true }));
     const table = (code) => {
       const path = join(exports, `${code}.csv`);
       server.qxev(['export', code, '--out', path]);
