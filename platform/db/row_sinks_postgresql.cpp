@@ -188,6 +188,14 @@ class JoinedUpdate final : public RowSink {
     temp_.columns = key;
     temp_.columns.insert(temp_.columns.end(), set.begin(), set.end());
     dialect.create_temp_table(sql, temp_);
+    // The planner needs the rows' count and that the keys are all distinct, which a sample of
+    // a few hundred rows shows as well as the default's 30,000; the larger sample cost more
+    // than a tenth of a calculation of 100,000 lines.
+    std::string sample;
+    for (const Column* c : temp_.columns)
+      sample += (sample.empty() ? "" : ", ") + std::string("ALTER COLUMN ") + c->name +
+                " SET STATISTICS 1";
+    run(conn_, "ALTER TABLE " + temp_.name + " " + sample);
     copier_ = std::make_unique<Copier>(conn_, temp_);
     std::string sets, where;
     for (const Column* c : set) sets += (sets.empty() ? "" : ", ") + c->name + " = u." + c->name;
