@@ -20,6 +20,21 @@ const char* kCompetencies =
     "SELECT HABILIDAD, PONDERADOR FROM OHA WHERE OFICIO = ? ORDER BY HABILIDAD";
 const char* kCompetency = "SELECT HABILIDAD, TIPOCOMP FROM HAB WHERE HABILIDAD = ?";
 
+// One look-up of a code. The statement is made once a calculation and run again for each code,
+// straight on the back end: a calculation looks up every job, competency and table it meets.
+template <class F>
+void look_up(platform::db::Database& db, std::unique_ptr<platform::db::RowSource>& source,
+             const char* text, const std::string& code, F&& on_row) {
+  try {
+    if (!source) source = db.dialect().row_source(db.sql(), text);
+    source->run({code});
+    while (source->next()) on_row(*source);
+  } catch (const soci::soci_error& e) {
+    platform::db::halt_rejected(platform::db::refusal_error_text(e), text,
+                                platform::db::refusal_source_text(db, e));
+  }
+}
+
 // A real taken into a long, as the language of the calculation does: truncated toward zero.
 long to_long(double v) {
   if (!std::isfinite(v)) return 0;
@@ -35,6 +50,8 @@ std::string compared(const std::string& code) {
 
 Catalog::Catalog(platform::db::Database& db, const Codes& codes) : db_(db), codes_(codes) {}
 
+Catalog::~Catalog() = default;
+
 template <class T>
 T* Catalog::slot(std::vector<std::unique_ptr<T>>& by_id, uint32_t id) {
   if (by_id.size() <= id) by_id.resize(codes_.size());
@@ -44,13 +61,10 @@ T* Catalog::slot(std::vector<std::unique_ptr<T>>& by_id, uint32_t id) {
 const RatingTable& Catalog::rating_table(uint32_t cnshetv) {
   if (auto* t = slot(tables_, cnshetv)) return *t;
   auto t = std::make_unique<RatingTable>();
-  platform::db::Query q(db_, kLevels);
-  q.bind(codes_.text(cnshetv));
   double last_sup = 0;
-  platform::db::each_or_halt(q, [&](const soci::row& r) {
+  look_up(db_, levels_, kLevels, codes_.text(cnshetv), [&](const platform::db::RowSource& r) {
     ++t->levels;
-    last_sup = platform::db::row_number(r, 1);
-    return true;
+    last_sup = r.number(1);
   });
   t->top = t->levels > 0 ? to_long(last_sup) : 0;
   tables_[cnshetv] = std::move(t);
@@ -61,13 +75,11 @@ const Competency& Catalog::competency(const std::string& habilidad) {
   auto it = competency_by_code_.find(habilidad);
   if (it != competency_by_code_.end()) return it->second;
   Competency c;
-  platform::db::Query q(db_, kCompetency);
-  q.bind(habilidad);
-  platform::db::each_or_halt(q, [&](const soci::row& r) {
+  look_up(db_, competency_, kCompetency, habilidad, [&](const platform::db::RowSource& r) {
+    if (c.found) return;  // the first row, as the record buffer takes it
     c.found = true;
-    c.habilidad = platform::db::row_text(r, 0);
-    c.tipocomp = platform::db::row_text(r, 1);
-    return false;
+    c.habilidad = r.text(0);
+    c.tipocomp = r.text(1);
   });
   return competency_by_code_.emplace(habilidad, std::move(c)).first->second;
 }
@@ -84,13 +96,11 @@ const JobQuestions& Catalog::questions(uint32_t oficio) {
   auto j = std::make_unique<JobQuestions>();
   std::vector<std::pair<std::string, std::string>> rows;
   std::vector<double> factors;
-  platform::db::Query q(db_, kQuestions);
-  q.bind(codes_.text(oficio));
-  platform::db::each_or_halt(q, [&](const soci::row& r) {
-    rows.emplace_back(platform::db::row_text(r, 0), platform::db::row_text(r, 1));
-    factors.push_back(platform::db::row_number(r, 2));
-    return true;
-  });
+  look_up(db_, questions_of_job_, kQuestions, codes_.text(oficio),
+          [&](const platform::db::RowSource& r) {
+            rows.emplace_back(r.text(0), r.text(1));
+            factors.push_back(r.number(2));
+          });
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& [habilidad, pregunta] = rows[i];
     ++j->per_competency[habilidad];
@@ -108,12 +118,8 @@ const JobCompetencies& Catalog::competencies(uint32_t oficio) {
   if (auto* j = slot(competencies_, oficio)) return *j;
   auto j = std::make_unique<JobCompetencies>();
   std::vector<std::pair<std::string, double>> rows;
-  platform::db::Query q(db_, kCompetencies);
-  q.bind(codes_.text(oficio));
-  platform::db::each_or_halt(q, [&](const soci::row& r) {
-    rows.emplace_back(platform::db::row_text(r, 0), platform::db::row_number(r, 1));
-    return true;
-  });
+  look_up(db_, competencies_of_job_, kCompetencies, codes_.text(oficio),
+          [&](const platform::db::RowSource& r) { rows.emplace_back(r.text(0), r.number(1)); });
   for (const auto& [habilidad, ponderador] : rows) {
     j->weight[habilidad] = ponderador;
     const Competency& c = competency(habilidad);

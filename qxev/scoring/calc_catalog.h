@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/db/row_source.h"
 #include "qxev/scoring/calc_lines.h"
 
 namespace qxev::scoring {
@@ -50,6 +51,9 @@ struct JobCompetencies {
 class Catalog {
  public:
   Catalog(platform::db::Database& db, const Codes& codes);
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
 
   const RatingTable& rating_table(uint32_t cnshetv);
   const Competency& competency(uint32_t habilidad);
@@ -73,6 +77,9 @@ class Catalog {
   std::vector<std::unique_ptr<JobCompetencies>> competencies_;
   std::vector<const Competency*> competency_by_id_;
   std::map<std::string, Competency> competency_by_code_;
+  // The look-up statements, made at their first use.
+  std::unique_ptr<platform::db::RowSource> levels_, competency_, questions_of_job_,
+      competencies_of_job_;
 };
 
 // A code as the calculation compares codes: upper-cased, without trailing blanks.
