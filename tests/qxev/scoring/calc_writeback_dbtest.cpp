@@ -63,6 +63,19 @@ class CalcWriteBack : public qxtest::CalcTest {
     }
     EXPECT_TRUE(shown.empty());
   }
+
+  void expect_look_up_halt(const char* m) {
+    method(m);
+    line("EV", {.empleado = "E1", .cnshevm = "L1", .answer = 4});
+    platform::db::Query(tdb.db(), "ALTER TABLE HAB RENAME TO HAB_APARTE").execute();
+    EXPECT_THROW(calculate("G", "EV"), platform::Halt);
+    EXPECT_NE(tdb.session().halt_message().find("FROM HAB WHERE HABILIDAD"), std::string::npos)
+        << tdb.session().halt_message();
+    auto s = stored("EV", "E1", "L1");
+    ASSERT_TRUE(s.has_value());
+    EXPECT_DOUBLE_EQ(s->puntaje, qxtest::kUntouched);
+    platform::db::Query(tdb.db(), "ALTER TABLE HAB_APARTE RENAME TO HAB").execute();
+  }
 };
 
 TEST_F(CalcWriteBack, ARefusedLineOfTheGroupedMethodHaltsTheSessionAndRollsEveryLineBack) {
@@ -71,6 +84,16 @@ TEST_F(CalcWriteBack, ARefusedLineOfTheGroupedMethodHaltsTheSessionAndRollsEvery
 
 TEST_F(CalcWriteBack, ARefusedLineOfTheDirectMethodHaltsTheSessionAndRollsEveryLineBack) {
   expect_halt_and_rollback("DI");
+}
+
+// A look-up of the catalogue that the database refuses halts the session the same way, naming
+// its own statement, before any line is written.
+TEST_F(CalcWriteBack, ARefusedLookUpOfTheCatalogueHaltsTheDirectMethodNamingItsStatement) {
+  expect_look_up_halt("DI");
+}
+
+TEST_F(CalcWriteBack, ARefusedLookUpOfTheCatalogueHaltsTheGroupedMethodNamingItsStatement) {
+  expect_look_up_halt("GR");
 }
 
 // More lines than one write batch holds, spread over many employees: every line is written,
