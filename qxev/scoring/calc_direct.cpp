@@ -264,9 +264,10 @@ void rate_direct(Rating& r) {
                                     std::string("INSERT INTO ") + kLogged,
                                     platform::db::refusal_source_text(db, e));
       }
-      also = std::string("EXISTS (SELECT 1 FROM ") + kLogged + " g WHERE g.OFICIO = HEVM.OFICIO " +
-             "AND g.HABILIDAD = HEVM.HABILIDAD AND g.CNSHETV = HEVM.CNSHETV AND g.LIMITE_INF = " +
-             "HEVM.LIMITE_INF)";
+      // A row value IN is looked up in the table's key for each line; SQLite runs an EXISTS
+      // as a subquery of its own for each line, at twice the cost on a whole evaluation.
+      also = std::string("(HEVM.OFICIO, HEVM.HABILIDAD, HEVM.CNSHETV, HEVM.LIMITE_INF) IN (SELECT ") +
+             "OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM " + kLogged + ")";
     }
     name_lines(r, outcomes, also);
     if (!r.detail) run_or_halt(db, std::string("DROP TABLE ") + kLogged);
