@@ -32,7 +32,8 @@ void halt_rejected_table(const std::string& error_text, const std::string& table
   stop(error_text + " " + table + " " + source_text + " " + clipped(statement), &statement);
 }
 
-void halt_rejected_without_statement(const std::string& error_text, const std::string& source_text) {
+void halt_rejected_without_statement(const std::string& error_text,
+                                     const std::string& source_text) {
   stop(error_text + " " + source_text, nullptr);
 }
 
@@ -54,6 +55,18 @@ void each_or_halt(Query& q, const std::function<bool(const soci::row&)>& on_row)
     q.each(on_row);
   } catch (const soci::soci_error& e) {
     halt_rejected(refusal_error_text(e), q.text(), refusal_source_text(q.database(), e));
+  }
+}
+
+void each_or_halt(Database& db, std::unique_ptr<RowSource>& source, const std::string& text,
+                  const std::vector<std::string_view>& values,
+                  const std::function<void(const RowSource&)>& on_row) {
+  try {
+    if (!source) source = db.dialect().row_source(db.sql(), text);
+    source->run(values);
+    while (source->next()) on_row(*source);
+  } catch (const soci::soci_error& e) {
+    halt_rejected(refusal_error_text(e), text, refusal_source_text(db, e));
   }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // A statement that the database rejects halts the host session. These are the forms of the
 // halt message; every caller that sends a statement picks one.
-#include <functional>
-#include <string>
-
 #include <soci/soci.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform::db {
 
@@ -28,11 +31,17 @@ class Database;
                                              const std::string& source_text);
 
 class Query;
+class RowSource;
 
 // Runs the statement; a refusal halts with the standard form.
 long execute_or_halt(Query& q);
 // Runs the query, handing each row to `on_row`; a refusal halts with the standard form.
 void each_or_halt(Query& q, const std::function<bool(const soci::row&)>& on_row);
+// Runs `source` with `values`, handing each row to `on_row`; the source is made from `text` at
+// its first use and kept for the next runs. A refusal halts with the standard form.
+void each_or_halt(Database& db, std::unique_ptr<RowSource>& source, const std::string& text,
+                  const std::vector<std::string_view>& values,
+                  const std::function<void(const RowSource&)>& on_row);
 
 // The error text of a refusal, and the data source's own text, as the halt message shows them.
 std::string refusal_error_text(const soci::soci_error& e);

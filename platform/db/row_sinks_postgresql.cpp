@@ -1,8 +1,8 @@
 // PostgreSQL's bulk rows: COPY in text form, numbers in their shortest exact text, a few
-// hundred kilobytes a time, so that neither side holds the whole set. Rows read are taken from
-// libpq's result as it holds them. A keyed update loads its
+// hundred kilobytes a time, so that neither side holds the whole set. A keyed update loads its
 // rows into a temporary table and joins it to the table once, leaving the join to the planner,
-// which now knows how many rows there are.
+// which now knows how many rows there are. Rows read are taken from libpq's result as it holds
+// them.
 #include <libpq-fe.h>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/soci.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/db/dialects.h"
+#include "platform/db/statement.h"
 
 namespace platform::db {
 
@@ -78,7 +79,8 @@ class Copier final : public RowSink {
     char digits[32];
     // A whole number as plain digits: the shortest form of 100000 is "1e+05", which an
     // integer column refuses.
-    const bool whole = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15;
+    const bool whole =
+        std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15;
     auto res = whole ? std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value))
                      : std::to_chars(digits, digits + sizeof digits, value);
     buf_.append(digits, res.ptr);
@@ -124,15 +126,7 @@ class Copier final : public RowSink {
 // the server, and a chunk's rows are few enough for planning each run to cost nothing.
 class Reader final : public RowSource {
  public:
-  Reader(PGconn* conn, const std::string& text) : conn_(conn) {
-    int n = 0;
-    for (char c : text) {
-      if (c == '?')
-        text_ += "$" + std::to_string(++n);
-      else
-        text_ += c;
-    }
-  }
+  Reader(PGconn* conn, const std::string& text) : conn_(conn), text_(number_marks(text, "$")) {}
   ~Reader() override { clear(); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;

@@ -12,15 +12,25 @@ namespace {
 
 using namespace sqlite_api;
 
-class Stepper final : public RowSink {
+// A statement prepared once for the whole transfer, and finalized with it.
+class Prepared {
  public:
-  Stepper(sqlite3* db, const std::string& text) : db_(db) {
+  Prepared(sqlite3* db, const std::string& text) : db_(db) {
     int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st_, nullptr);
     if (rc != SQLITE_OK) throw soci::sqlite3_soci_error(sqlite3_errmsg(db_), rc);
   }
-  ~Stepper() override { sqlite3_finalize(st_); }
-  Stepper(const Stepper&) = delete;
-  Stepper& operator=(const Stepper&) = delete;
+  ~Prepared() { sqlite3_finalize(st_); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+
+ protected:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+class Stepper final : public RowSink, Prepared {
+ public:
+  Stepper(sqlite3* db, const std::string& text) : Prepared(db, text) {}
 
   void text(std::string_view value) override {
     // A null pointer would bind NULL, not an empty text.
@@ -42,21 +52,13 @@ class Stepper final : public RowSink {
   long finish() override { return changed_; }
 
  private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
   int next_ = 1;
   long changed_ = 0;
 };
 
-class Reader final : public RowSource {
+class Reader final : public RowSource, Prepared {
  public:
-  Reader(sqlite3* db, const std::string& text) : db_(db) {
-    int rc = sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st_, nullptr);
-    if (rc != SQLITE_OK) throw soci::sqlite3_soci_error(sqlite3_errmsg(db_), rc);
-  }
-  ~Reader() override { sqlite3_finalize(st_); }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
+  Reader(sqlite3* db, const std::string& text) : Prepared(db, text) {}
 
   void run(const std::vector<std::string_view>& values) override {
     sqlite3_reset(st_);
@@ -81,10 +83,6 @@ class Reader final : public RowSource {
     return {p, static_cast<size_t>(sqlite3_column_bytes(st_, column))};
   }
   double number(int column) const override { return sqlite3_column_double(st_, column); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
 };
 
 // The backend's type information is not exported by the SOCI library, so the dynamic type

@@ -11,10 +11,7 @@
 
 namespace platform::db {
 
-namespace {
-// "?" marks become ":p1", ":p2", ... (both back ends take named marks, bound in order).
-// Marks inside quoted literals are left alone.
-std::string number_marks(const std::string& text) {
+std::string number_marks(const std::string& text, const char* prefix) {
   std::string out;
   out.reserve(text.size() + 16);
   int n = 0;
@@ -27,14 +24,13 @@ std::string number_marks(const std::string& text) {
       quote = ch;
       out += ch;
     } else if (ch == '?') {
-      out += ":p" + std::to_string(++n);
+      out += prefix + std::to_string(++n);
     } else {
       out += ch;
     }
   }
   return out;
 }
-}  // namespace
 
 ValueRefused::ValueRefused(long code)
     : soci::soci_error("Un texto contiene " + text::character_name(code) +

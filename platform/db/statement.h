@@ -1,17 +1,22 @@
 #pragma once
 // Statements with bound values only: the SQL text is fixed by the program and every value
 // travels as a parameter. Values are marked "?" in the text and bound in order.
+#include <soci/soci.h>
+
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <soci/soci.h>
-
 #include "platform/db/database.h"
 #include "platform/db/record.h"
 
 namespace platform::db {
+
+// "?" marks become `prefix` and their number: ":p1", ":p2", ... (both back ends take named
+// marks through the database library, bound in order), or "$1", "$2", ... for libpq itself.
+// Marks inside quoted literals are left alone.
+std::string number_marks(const std::string& text, const char* prefix = ":p");
 
 // A NULL-able date value for binding: a day number, 0 for no date.
 struct DateValue {

@@ -20,21 +20,6 @@ const char* kCompetencies =
     "SELECT HABILIDAD, PONDERADOR FROM OHA WHERE OFICIO = ? ORDER BY HABILIDAD";
 const char* kCompetency = "SELECT HABILIDAD, TIPOCOMP FROM HAB WHERE HABILIDAD = ?";
 
-// One look-up of a code. The statement is made once a calculation and run again for each code,
-// straight on the back end: a calculation looks up every job, competency and table it meets.
-template <class F>
-void look_up(platform::db::Database& db, std::unique_ptr<platform::db::RowSource>& source,
-             const char* text, const std::string& code, F&& on_row) {
-  try {
-    if (!source) source = db.dialect().row_source(db.sql(), text);
-    source->run({code});
-    while (source->next()) on_row(*source);
-  } catch (const soci::soci_error& e) {
-    platform::db::halt_rejected(platform::db::refusal_error_text(e), text,
-                                platform::db::refusal_source_text(db, e));
-  }
-}
-
 // A real taken into a long, as the language of the calculation does: truncated toward zero.
 long to_long(double v) {
   if (!std::isfinite(v)) return 0;
@@ -62,10 +47,11 @@ const RatingTable& Catalog::rating_table(uint32_t cnshetv) {
   if (auto* t = slot(tables_, cnshetv)) return *t;
   auto t = std::make_unique<RatingTable>();
   double last_sup = 0;
-  look_up(db_, levels_, kLevels, codes_.text(cnshetv), [&](const platform::db::RowSource& r) {
-    ++t->levels;
-    last_sup = r.number(1);
-  });
+  platform::db::each_or_halt(db_, levels_, kLevels, {codes_.text(cnshetv)},
+                             [&](const platform::db::RowSource& r) {
+                               ++t->levels;
+                               last_sup = r.number(1);
+                             });
   t->top = t->levels > 0 ? to_long(last_sup) : 0;
   tables_[cnshetv] = std::move(t);
   return *tables_[cnshetv];
@@ -75,12 +61,13 @@ const Competency& Catalog::competency(const std::string& habilidad) {
   auto it = competency_by_code_.find(habilidad);
   if (it != competency_by_code_.end()) return it->second;
   Competency c;
-  look_up(db_, competency_, kCompetency, habilidad, [&](const platform::db::RowSource& r) {
-    if (c.found) return;  // the first row, as the record buffer takes it
-    c.found = true;
-    c.habilidad = r.text(0);
-    c.tipocomp = r.text(1);
-  });
+  platform::db::each_or_halt(db_, competency_, kCompetency, {habilidad},
+                             [&](const platform::db::RowSource& r) {
+                               if (c.found) return;  // the first row, as the record buffer takes it
+                               c.found = true;
+                               c.habilidad = r.text(0);
+                               c.tipocomp = r.text(1);
+                             });
   return competency_by_code_.emplace(habilidad, std::move(c)).first->second;
 }
 
@@ -96,11 +83,11 @@ const JobQuestions& Catalog::questions(uint32_t oficio) {
   auto j = std::make_unique<JobQuestions>();
   std::vector<std::pair<std::string, std::string>> rows;
   std::vector<double> factors;
-  look_up(db_, questions_of_job_, kQuestions, codes_.text(oficio),
-          [&](const platform::db::RowSource& r) {
-            rows.emplace_back(r.text(0), r.text(1));
-            factors.push_back(r.number(2));
-          });
+  platform::db::each_or_halt(db_, questions_of_job_, kQuestions, {codes_.text(oficio)},
+                             [&](const platform::db::RowSource& r) {
+                               rows.emplace_back(r.text(0), r.text(1));
+                               factors.push_back(r.number(2));
+                             });
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& [habilidad, pregunta] = rows[i];
     ++j->per_competency[habilidad];
@@ -118,8 +105,9 @@ const JobCompetencies& Catalog::competencies(uint32_t oficio) {
   if (auto* j = slot(competencies_, oficio)) return *j;
   auto j = std::make_unique<JobCompetencies>();
   std::vector<std::pair<std::string, double>> rows;
-  look_up(db_, competencies_of_job_, kCompetencies, codes_.text(oficio),
-          [&](const platform::db::RowSource& r) { rows.emplace_back(r.text(0), r.number(1)); });
+  platform::db::each_or_halt(
+      db_, competencies_of_job_, kCompetencies, {codes_.text(oficio)},
+      [&](const platform::db::RowSource& r) { rows.emplace_back(r.text(0), r.number(1)); });
   for (const auto& [habilidad, ponderador] : rows) {
     j->weight[habilidad] = ponderador;
     const Competency& c = competency(habilidad);

@@ -77,7 +77,8 @@ class Catalog {
   std::vector<std::unique_ptr<JobCompetencies>> competencies_;
   std::vector<const Competency*> competency_by_id_;
   std::map<std::string, Competency> competency_by_code_;
-  // The look-up statements, made at their first use.
+  // The look-up statements, made at their first use and run again, straight on the back end,
+  // for every job, competency and table the calculation meets.
   std::unique_ptr<platform::db::RowSource> levels_, competency_, questions_of_job_,
       competencies_of_job_;
 };

@@ -99,33 +99,26 @@ bool LineReader::fetch() {
   if (!c.more) return false;
   const std::string* text = c.started ? &c.later_text : &c.first_text;
   size_t rows = 0;
-  try {
-    std::unique_ptr<platform::db::RowSource>& source = c.started ? c.later : c.first;
-    if (!source) source = db_.dialect().row_source(db_.sql(), *text);
-    std::vector<std::string_view> values(c.values.begin(), c.values.end());
-    if (c.started) {
-      values.push_back(c.after_empleado);
-      values.push_back(c.after_cnshevm);
-    }
-    source->run(values);
-    // The statement asks for no more rows than the chunk holds, and is read to its end, so
-    // that it lets go of the tables before the calculation writes.
-    while (source->next()) {
-      c.empleado[rows].assign(source->text(0));
-      Line& l = c.lines[rows];
-      l.cnshevm.assign(source->text(1));
-      l.oficio = c.c_oficio.id(codes_, source->text(2));
-      l.habilidad = c.c_habilidad.id(codes_, source->text(3));
-      l.codpregunta = c.c_codpregunta.id(codes_, source->text(4));
-      l.cnshetv = c.c_cnshetv.id(codes_, source->text(5));
-      l.limite_inf = source->number(6);
-      l.evaluador.assign(source->text(7));
-      ++rows;
-    }
-  } catch (const soci::soci_error& e) {
-    platform::db::halt_rejected(platform::db::refusal_error_text(e), *text,
-                                platform::db::refusal_source_text(db_, e));
+  std::vector<std::string_view> values(c.values.begin(), c.values.end());
+  if (c.started) {
+    values.push_back(c.after_empleado);
+    values.push_back(c.after_cnshevm);
   }
+  // The statement asks for no more rows than the chunk holds, and is read to its end, so that
+  // it lets go of the tables before the calculation writes.
+  platform::db::each_or_halt(db_, c.started ? c.later : c.first, *text, values,
+                             [&](const platform::db::RowSource& source) {
+                               c.empleado[rows].assign(source.text(0));
+                               Line& l = c.lines[rows];
+                               l.cnshevm.assign(source.text(1));
+                               l.oficio = c.c_oficio.id(codes_, source.text(2));
+                               l.habilidad = c.c_habilidad.id(codes_, source.text(3));
+                               l.codpregunta = c.c_codpregunta.id(codes_, source.text(4));
+                               l.cnshetv = c.c_cnshetv.id(codes_, source.text(5));
+                               l.limite_inf = source.number(6);
+                               l.evaluador.assign(source.text(7));
+                               ++rows;
+                             });
   c.rows = rows;
   c.at = 0;
   c.more = c.rows == kChunkRows;

@@ -23,8 +23,9 @@ struct Row {
 class RowSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::db::Query(db(), "CREATE TABLE QXS (GRUPO VARCHAR(10) NOT NULL, CODIGO VARCHAR(20) "
-                              "NOT NULL, VALOR DOUBLE PRECISION, PRIMARY KEY (GRUPO, CODIGO))")
+    platform::db::Query(db(),
+                        "CREATE TABLE QXS (GRUPO VARCHAR(10) NOT NULL, CODIGO VARCHAR(20) "
+                        "NOT NULL, VALOR DOUBLE PRECISION, PRIMARY KEY (GRUPO, CODIGO))")
         .execute();
     for (const Row& r : rows())
       platform::db::Query(db(), "INSERT INTO QXS (GRUPO, CODIGO, VALOR) VALUES (?, ?, ?)")
@@ -62,7 +63,9 @@ class RowSourceTest : public ::testing::Test {
 
 TEST_F(RowSourceTest, EveryValueComesBackExactlyRunAfterRunWithNewValues) {
   auto source = db().dialect().row_source(
-      db().sql(), "SELECT GRUPO, CODIGO, VALOR FROM QXS WHERE GRUPO = ? ORDER BY CODIGO");
+      db().sql(),
+      // A question mark inside a literal is no value's mark.
+      "SELECT GRUPO, CODIGO, VALOR FROM QXS WHERE CODIGO <> 'x?' AND GRUPO = ? ORDER BY CODIGO");
   for (const std::string grupo : {"A", "B", "none", "A"}) {
     SCOPED_TRACE(grupo);
     std::map<std::string, double> want, got;
@@ -79,8 +82,9 @@ TEST_F(RowSourceTest, EveryValueComesBackExactlyRunAfterRunWithNewValues) {
 TEST_F(RowSourceTest, ANullIsAnEmptyTextAndZero) {
   platform::db::Query(db(), "UPDATE QXS SET VALOR = NULL WHERE CODIGO = 'plain'").execute();
   auto source = db().dialect().row_source(
-      db().sql(), "SELECT CASE WHEN CODIGO = ? THEN NULL ELSE CODIGO END, VALOR FROM QXS WHERE "
-                  "CODIGO = 'plain'");
+      db().sql(),
+      "SELECT CASE WHEN CODIGO = ? THEN NULL ELSE CODIGO END, VALOR FROM QXS WHERE "
+      "CODIGO = 'plain'");
   source->run({"plain"});
   ASSERT_TRUE(source->next());
   EXPECT_EQ(source->text(0), "");
