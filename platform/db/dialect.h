@@ -84,6 +84,10 @@ class Dialect {
   // Reads the rows of a SELECT (with "?" marks for its values) as the back end holds them.
   virtual std::unique_ptr<RowSource> row_source(soci::session& sql,
                                                 const std::string& text) const = 0;
+  // True when a row source hands its rows over as the back end steps through them, holding
+  // none of the rows read, and other statements may run on the connection between two rows:
+  // one statement may then read a whole evaluation. Otherwise the rows arrive all at once.
+  virtual bool streams_rows() const = 0;
 
   // An UPDATE of `table` that sets each of `columns` to the same column of the row of `source`
   // (aliased c) that `match` pairs with it, on the rows that `where` selects. Every row that

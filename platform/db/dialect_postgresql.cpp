@@ -308,6 +308,9 @@ class PostgreSQLDialect final : public Dialect {
     return postgresql_row_source(sql, text);
   }
 
+  // libpq keeps a statement's whole result, and the connection serves one statement at a time.
+  bool streams_rows() const override { return false; }
+
   bool is_duplicate(const soci::soci_error& e) const override {
     auto* pe = dynamic_cast<const soci::postgresql_soci_error*>(&e);
     return pe && pe->sqlstate() == "23505";

@@ -193,6 +193,8 @@ class SQLiteDialect final : public Dialect {
     return sqlite_row_source(sql, text);
   }
 
+  bool streams_rows() const override { return true; }
+
   bool is_duplicate(const soci::soci_error& e) const override {
     auto* se = dynamic_cast<const soci::sqlite3_soci_error*>(&e);
     if (!se || se->result() != SQLITE_CONSTRAINT) return false;

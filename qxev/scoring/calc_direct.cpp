@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/db/dialect.h"
+#include "platform/db/row_source.h"
 #include "platform/db/rejected.h"
 #include "platform/db/statement.h"
 #include "platform/text/picture.h"
@@ -109,111 +112,88 @@ void run_or_halt(platform::db::Database& db, const std::string& text,
   platform::db::execute_or_halt(q);
 }
 
-// The lines the log names, one by one in the calculation's order, with what the steps made of
-// their combination; `also` narrows them down. The reader is gone when this returns, so that
-// the tables it read can be dropped.
-void name_lines(Rating& r, const Outcomes& outcomes, const std::string& also) {
+// What the log says of a line of `empleado` whose combination came to `o`: the detail lines
+// when asked for, and the gap its steps stopped at.
+void log_line(Rating& r, const Outcome& o, const Line& line, const std::string& empleado) {
   Codes& codes = r.codes;
-  LineReader reader(r.db, r.selection, codes, also);
-  EmployeeLines employee;
-  while (reader.next(employee)) {
-    for (const Line& line : employee.lines) {
-      const Outcome& o = outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
-      const std::string& habilidad = codes.text(line.habilidad);
-      const std::string& oficio = codes.text(line.oficio);
-      // The log lines keep their documents' spelling letter for letter: the capitals, the
-      // double blanks, "OHA", "HEMV:HABILIDAD", "compretenciAS" and "pONDERADOR$" are theirs,
-      // not slips to correct.
-      if (o.gap == Gap::Unanswered) {
-        r.log.write(" Pregunta " + std::string(platform::text::clip(codes.text(line.codpregunta))) +
-                    " No evaluada Para el Empleado " +
-                    std::string(platform::text::clip(employee.empleado)) + " Atencion Revise ");
-        continue;
-      }
-      if (r.detail) {
-        r.log.write(" ");
-        r.log.write(r.catalog.levels_description(line.cnshetv));
-      }
-      if (o.gap == Gap::NoLevels) {
-        r.log.write(
-            " antes Numero de Escalas de Calificacion son menores o iguales a Cero Atencion "
-            "Revise HETP");
-        continue;
-      }
-      const Shares& s = *o.shares;
-      if (r.detail) {
-        r.log.write(" Numero de Escalas " + log_count(o.levels) + " HEVM:HABILIDAD " + habilidad);
-        r.log.write(r.catalog.questions_description(line.oficio));
-        r.log.write(" Nro de Preguntas " + log_count(s.question_count) + " HEMV:HABILIDAD " +
-                    habilidad + " HAB:HABILIDAD " + s.after_questions.habilidad + " HAB:TIPOCOMP " +
-                    s.after_questions.tipocomp);
-        r.log.write(r.catalog.competencies_description(line.oficio));
-      }
-      switch (o.gap) {
-        case Gap::NoQuestions:
-          r.log.write(
-              "Numero de Preguntas son menores o iguales a Cero Atencion Revise OHAV  Para el "
-              "Oficio " +
-              oficio);
-          continue;
-        case Gap::NoWeight:
-          r.log.write("Ponderador No definido o igual a Cero Atencion Revise OHA  Para el Oficio " +
-                      oficio);
-          continue;
-        case Gap::NoCompetencies:
-          r.log.write(
-              "Numero de Competencias son menores o iguales a Cero Atencion Revise OHA  Para "
-              "el Oficio " +
-              oficio);
-          continue;
-        default:
-          break;
-      }
-      if (r.detail) {
-        r.log.write(" Nro de compretenciAS " + log_count(s.competency_count) + " HEMV:HABILIDAD " +
-                    habilidad + " HAB:TIPOCOMP " + s.after_competencies.tipocomp + " pONDERADOR$ " +
-                    log_number(o.weight));
-        r.log.write(" Calificacion$ " + log_number(o.score) + " pONDERADOR$ " +
-                    log_number(o.weight) + " NROPREGUNTAS# " + log_count(s.question_count) +
-                    " NROCOMPETENCIAS# " + log_count(s.competency_count) + " FACTOR$ " +
-                    log_number(o.per_question) + " NROESCALAS# " + log_count(o.levels) +
-                    " MEVM:HABILIDAD " + habilidad);
-        r.log.write(" ");
-      }
-    }
+  const std::string& habilidad = codes.text(line.habilidad);
+  const std::string& oficio = codes.text(line.oficio);
+  // The log lines keep their documents' spelling letter for letter: the capitals, the
+  // double blanks, "OHA", "HEMV:HABILIDAD", "compretenciAS" and "pONDERADOR$" are theirs,
+  // not slips to correct.
+  if (o.gap == Gap::Unanswered) {
+    r.log.write(" Pregunta " + std::string(platform::text::clip(codes.text(line.codpregunta))) +
+                " No evaluada Para el Empleado " +
+                std::string(platform::text::clip(empleado)) + " Atencion Revise ");
+    return;
+  }
+  if (r.detail) {
+    r.log.write(" ");
+    r.log.write(r.catalog.levels_description(line.cnshetv));
+  }
+  if (o.gap == Gap::NoLevels) {
+    r.log.write(
+        " antes Numero de Escalas de Calificacion son menores o iguales a Cero Atencion "
+        "Revise HETP");
+    return;
+  }
+  const Shares& s = *o.shares;
+  if (r.detail) {
+    r.log.write(" Numero de Escalas " + log_count(o.levels) + " HEVM:HABILIDAD " + habilidad);
+    r.log.write(r.catalog.questions_description(line.oficio));
+    r.log.write(" Nro de Preguntas " + log_count(s.question_count) + " HEMV:HABILIDAD " +
+                habilidad + " HAB:HABILIDAD " + s.after_questions.habilidad + " HAB:TIPOCOMP " +
+                s.after_questions.tipocomp);
+    r.log.write(r.catalog.competencies_description(line.oficio));
+  }
+  switch (o.gap) {
+    case Gap::NoQuestions:
+      r.log.write(
+          "Numero de Preguntas son menores o iguales a Cero Atencion Revise OHAV  Para el "
+          "Oficio " +
+          oficio);
+      return;
+    case Gap::NoWeight:
+      r.log.write("Ponderador No definido o igual a Cero Atencion Revise OHA  Para el Oficio " +
+                  oficio);
+      return;
+    case Gap::NoCompetencies:
+      r.log.write(
+          "Numero de Competencias son menores o iguales a Cero Atencion Revise OHA  Para "
+          "el Oficio " +
+          oficio);
+      return;
+    default:
+      break;
+  }
+  if (r.detail) {
+    r.log.write(" Nro de compretenciAS " + log_count(s.competency_count) + " HEMV:HABILIDAD " +
+                habilidad + " HAB:TIPOCOMP " + s.after_competencies.tipocomp + " pONDERADOR$ " +
+                log_number(o.weight));
+    r.log.write(" Calificacion$ " + log_number(o.score) + " pONDERADOR$ " +
+                log_number(o.weight) + " NROPREGUNTAS# " + log_count(s.question_count) +
+                " NROCOMPETENCIAS# " + log_count(s.competency_count) + " FACTOR$ " +
+                log_number(o.per_question) + " NROESCALAS# " + log_count(o.levels) +
+                " MEVM:HABILIDAD " + habilidad);
+    r.log.write(" ");
   }
 }
 
-}  // namespace
-
-void rate_direct(Rating& r) {
-  Codes& codes = r.codes;
-  platform::db::Database& db = r.db;
-  const auto& hevm = suite::table("HEVM");
-
-  // Every combination the selected lines hold, with what the steps make of it.
+// The state of a direct calculation: every combination the selected lines hold, with what the
+// steps make of it.
+struct Direct {
+  explicit Direct(Rating& rating) : r(rating) {}
+  Rating& r;
   Outcomes outcomes;
-  std::unordered_map<uint64_t, Shares> shares;
-  std::vector<Combination> order;  // as the database gave them
-  {
-    const std::string text =
-        "SELECT DISTINCT OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM HEVM WHERE " +
-        r.selection.condition();
-    platform::db::Query q(db, text);
-    for (const auto& v : r.selection.values()) q.bind(v);
-    platform::db::each_or_halt(q, [&](const soci::row& row) {
-      Combination c;
-      c.oficio = codes.intern(platform::db::row_text(row, 0));
-      c.habilidad = codes.intern(platform::db::row_text(row, 1));
-      c.cnshetv = codes.intern(platform::db::row_text(row, 2));
-      c.limite_inf = platform::db::row_number(row, 3);
-      order.push_back(c);
-      return true;
-    });
-  }
-  bool any_logged = r.detail;
-  for (const Combination& c : order) {
+  std::unordered_map<uint64_t, Shares> shares;  // by job and competency
+  std::vector<Combination> order;               // as they were met
+  bool any_gap = false;
+
+  const Outcome& outcome(const Combination& c) {
+    auto known = outcomes.find(c);
+    if (known != outcomes.end()) return known->second;
     Outcome o;
+    Codes& codes = r.codes;
     if (platform::text::clip(codes.text(c.cnshetv)).empty()) {
       o.gap = Gap::Unanswered;
     } else if ((o.levels = r.catalog.rating_table(c.cnshetv).levels) <= 0) {
@@ -234,44 +214,146 @@ void rate_direct(Rating& r) {
                                                    static_cast<double>(o.levels));
       }
     }
-    if (o.gap != Gap::None) any_logged = true;
-    outcomes.emplace(c, o);
+    if (o.gap != Gap::None) any_gap = true;
+    order.push_back(c);
+    return outcomes.emplace(c, o).first->second;
   }
+};
 
-  // The lines the log names, one by one in the calculation's order: every line with the detail
-  // lines, otherwise only those of a combination with a gap.
-  if (any_logged) {
-    std::string also;
-    if (!r.detail) {
-      platform::db::TempTable logged{kLogged,
-                                     {&hevm.column("OFICIO"), &hevm.column("HABILIDAD"),
-                                      &hevm.column("CNSHETV"), &hevm.column("LIMITE_INF")},
-                                     4};
-      try {
-        db.dialect().create_temp_table(db.sql(), logged);
-        auto loader = db.dialect().row_loader(db.sql(), logged);
-        for (const Combination& c : order) {
-          if (outcomes[c].gap == Gap::None) continue;
-          loader->text(codes.text(c.oficio));
-          loader->text(codes.text(c.habilidad));
-          loader->text(codes.text(c.cnshetv));
-          loader->number(c.limite_inf);
-          loader->end_row();
+// The lines the log names, one by one in the calculation's order; `also` narrows them down.
+// The reader is gone when this returns, so that the tables it read can be dropped.
+void name_lines(Direct& d, const std::string& also) {
+  Rating& r = d.r;
+  LineReader reader(r.db, r.selection, r.codes, also);
+  EmployeeLines employee;
+  while (reader.next(employee))
+    for (const Line& line : employee.lines)
+      log_line(r, d.outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf}),
+               line, employee.empleado);
+}
+
+// The selected lines read once, in one statement, as the back end steps through them: each
+// combination's steps are taken when it first comes, and the lines the log names are kept
+// until their employee's last line, to be named in the calculation's order.
+void read_streamed(Direct& d) {
+  Rating& r = d.r;
+  Codes& codes = r.codes;
+  RepeatedCode oficio, habilidad, codpregunta, cnshetv;
+  EmployeeLines employee;
+  bool started = false;
+  const auto name_employee = [&] {
+    in_calculation_order(employee.lines, codes);
+    for (const Line& line : employee.lines)
+      log_line(r, d.outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf}),
+               line, employee.empleado);
+    employee.lines.clear();
+  };
+  const std::vector<std::string> values = r.selection.values();
+  std::unique_ptr<platform::db::RowSource> source;
+  platform::db::each_or_halt(
+      r.db, source, r.selection.text() + " ORDER BY EMPLEADO, CNSHEVM",
+      std::vector<std::string_view>(values.begin(), values.end()),
+      [&](const platform::db::RowSource& row) {
+        const std::string_view empleado = row.text(0);
+        if (!started || empleado != employee.empleado) {
+          if (started) name_employee();
+          employee.empleado.assign(empleado);
+          started = true;
         }
-        loader->finish();
-      } catch (const soci::soci_error& e) {
-        platform::db::halt_rejected(platform::db::refusal_error_text(e),
-                                    std::string("INSERT INTO ") + kLogged,
-                                    platform::db::refusal_source_text(db, e));
-      }
-      // A row value IN is looked up in the table's key for each line; SQLite runs an EXISTS
-      // as a subquery of its own for each line, at twice the cost on a whole evaluation.
-      also = std::string("(HEVM.OFICIO, HEVM.HABILIDAD, HEVM.CNSHETV, HEVM.LIMITE_INF) IN (SELECT ") +
-             "OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM " + kLogged + ")";
-    }
-    name_lines(r, outcomes, also);
-    if (!r.detail) run_or_halt(db, std::string("DROP TABLE ") + kLogged);
+        Line line;
+        line.oficio = oficio.id(codes, row.text(2));
+        line.habilidad = habilidad.id(codes, row.text(3));
+        line.cnshetv = cnshetv.id(codes, row.text(5));
+        line.limite_inf = row.number(6);
+        const Outcome& o = d.outcome({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
+        if (!r.detail && o.gap == Gap::None) return;
+        line.cnshevm.assign(row.text(1));
+        line.codpregunta = codpregunta.id(codes, row.text(4));
+        line.evaluador.assign(row.text(7));
+        employee.lines.push_back(std::move(line));
+      });
+  if (started) name_employee();
+}
+
+// The combinations read first, in one statement that gives each once; then the lines the log
+// names, in a second reading narrowed down to them.
+void read_in_two_passes(Direct& d) {
+  Rating& r = d.r;
+  Codes& codes = r.codes;
+  platform::db::Database& db = r.db;
+  std::vector<Combination> found;
+  {
+    const std::string text =
+        "SELECT DISTINCT OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM HEVM WHERE " +
+        r.selection.condition();
+    platform::db::Query q(db, text);
+    for (const auto& v : r.selection.values()) q.bind(v);
+    platform::db::each_or_halt(q, [&](const soci::row& row) {
+      Combination c;
+      c.oficio = codes.intern(platform::db::row_text(row, 0));
+      c.habilidad = codes.intern(platform::db::row_text(row, 1));
+      c.cnshetv = codes.intern(platform::db::row_text(row, 2));
+      c.limite_inf = platform::db::row_number(row, 3);
+      found.push_back(c);
+      return true;
+    });
   }
+  for (const Combination& c : found) d.outcome(c);
+
+  // Every line with the detail lines, otherwise only those of a combination with a gap.
+  if (r.detail) {
+    name_lines(d, "");
+    return;
+  }
+  if (!d.any_gap) return;
+  const auto& hevm = suite::table("HEVM");
+  platform::db::TempTable logged{kLogged,
+                                 {&hevm.column("OFICIO"), &hevm.column("HABILIDAD"),
+                                  &hevm.column("CNSHETV"), &hevm.column("LIMITE_INF")},
+                                 4};
+  try {
+    db.dialect().create_temp_table(db.sql(), logged);
+    auto loader = db.dialect().row_loader(db.sql(), logged);
+    for (const Combination& c : d.order) {
+      if (d.outcomes.at(c).gap == Gap::None) continue;
+      loader->text(codes.text(c.oficio));
+      loader->text(codes.text(c.habilidad));
+      loader->text(codes.text(c.cnshetv));
+      loader->number(c.limite_inf);
+      loader->end_row();
+    }
+    loader->finish();
+  } catch (const soci::soci_error& e) {
+    platform::db::halt_rejected(platform::db::refusal_error_text(e),
+                                std::string("INSERT INTO ") + kLogged,
+                                platform::db::refusal_source_text(db, e));
+  }
+  // A row value IN is looked up in the table's key for each line; SQLite runs an EXISTS
+  // as a subquery of its own for each line, at twice the cost on a whole evaluation.
+  name_lines(d, std::string("(HEVM.OFICIO, HEVM.HABILIDAD, HEVM.CNSHETV, HEVM.LIMITE_INF) IN "
+                            "(SELECT OFICIO, HABILIDAD, CNSHETV, LIMITE_INF FROM ") +
+                    kLogged + ")");
+  run_or_halt(db, std::string("DROP TABLE ") + kLogged);
+}
+
+}  // namespace
+
+void rate_direct(Rating& r) {
+  Codes& codes = r.codes;
+  platform::db::Database& db = r.db;
+  const auto& hevm = suite::table("HEVM");
+
+  // Every combination the selected lines hold, with what the steps make of it, and the lines
+  // the log names, one by one in the calculation's order: every line with the detail lines,
+  // otherwise only those of a combination with a gap. A back end that streams its rows gives
+  // both in one reading of the lines; the other would hold them all, and finds the
+  // combinations first.
+  Direct d{r};
+  if (db.dialect().streams_rows())
+    read_streamed(d);
+  else
+    read_in_two_passes(d);
+  const std::vector<Combination>& order = d.order;
 
   if (!r.store || order.empty()) return;
 
@@ -286,7 +368,7 @@ void rate_direct(Rating& r) {
     db.dialect().create_temp_table(db.sql(), values);
     auto loader = db.dialect().row_loader(db.sql(), values);
     for (const Combination& c : order) {
-      const Outcome& o = outcomes[c];
+      const Outcome& o = d.outcomes.at(c);
       loader->text(codes.text(c.oficio));
       loader->text(codes.text(c.habilidad));
       loader->text(codes.text(c.cnshetv));

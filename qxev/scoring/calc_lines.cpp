@@ -17,22 +17,6 @@ const char* kColumns =
     "SELECT EMPLEADO, CNSHEVM, OFICIO, HABILIDAD, CODPREGUNTA, CNSHETV, LIMITE_INF, EVALUADOR "
     "FROM HEVM WHERE ";
 
-// Interning with a memory of the previous row's text: most columns repeat from one line of an
-// employee to the next.
-struct Column {
-  uint32_t last_id = 0;
-  std::string last;
-  bool have = false;
-  uint32_t id(Codes& codes, std::string_view text) {
-    if (!have || text != last) {
-      last.assign(text);
-      last_id = codes.intern(text);
-      have = true;
-    }
-    return last_id;
-  }
-};
-
 }  // namespace
 
 uint32_t Codes::intern(std::string_view text) {
@@ -76,7 +60,7 @@ struct LineReader::Chunk {
   std::string after_empleado, after_cnshevm;
   std::unique_ptr<platform::db::RowSource> first, later;
   std::string first_text, later_text;
-  Column c_oficio, c_habilidad, c_codpregunta, c_cnshetv;
+  RepeatedCode c_oficio, c_habilidad, c_codpregunta, c_cnshetv;
 };
 
 LineReader::LineReader(platform::db::Database& db, const Selection& selection, Codes& codes,
@@ -148,15 +132,17 @@ bool LineReader::next(EmployeeLines& out) {
     ++c.at;
   }
   if (!have) return false;
-  // Key order within the employee already; the calculation's order sorts by job, competency
-  // and evaluator, keeping equal lines in key order. Texts compare by their bytes, as both
-  // databases order them.
-  std::stable_sort(out.lines.begin(), out.lines.end(), [&](const Line& a, const Line& b) {
-    if (a.oficio != b.oficio) return codes_.text(a.oficio) < codes_.text(b.oficio);
-    if (a.habilidad != b.habilidad) return codes_.text(a.habilidad) < codes_.text(b.habilidad);
+  in_calculation_order(out.lines, codes_);
+  return true;
+}
+
+void in_calculation_order(std::vector<Line>& lines, const Codes& codes) {
+  // Texts compare by their bytes, as both databases order them.
+  std::stable_sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+    if (a.oficio != b.oficio) return codes.text(a.oficio) < codes.text(b.oficio);
+    if (a.habilidad != b.habilidad) return codes.text(a.habilidad) < codes.text(b.habilidad);
     return a.evaluador < b.evaluador;
   });
-  return true;
 }
 
 }  // namespace qxev::scoring

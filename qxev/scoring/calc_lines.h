@@ -29,6 +29,25 @@ class Codes {
   std::unordered_map<std::string_view, uint32_t> ids_;
 };
 
+// Interning with a memory of the previous row's text: most columns repeat from one line of an
+// employee to the next.
+class RepeatedCode {
+ public:
+  uint32_t id(Codes& codes, std::string_view text) {
+    if (!have_ || text != last_) {
+      last_.assign(text);
+      last_id_ = codes.intern(text);
+      have_ = true;
+    }
+    return last_id_;
+  }
+
+ private:
+  uint32_t last_id_ = 0;
+  std::string last_;
+  bool have_ = false;
+};
+
 // One competency result line of an employee.
 struct Line {
   uint32_t oficio = 0, habilidad = 0, codpregunta = 0, cnshetv = 0;
@@ -42,6 +61,10 @@ struct EmployeeLines {
   std::string empleado;
   std::vector<Line> lines;
 };
+
+// Puts an employee's lines, read in key order, in the calculation's order: job, competency and
+// evaluator, equal lines staying in key order.
+void in_calculation_order(std::vector<Line>& lines, const Codes& codes);
 
 // The competency lines of one employee of an evaluation or of a whole evaluation.
 struct Selection {
