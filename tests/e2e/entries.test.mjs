@@ -3,7 +3,7 @@
 // answer brings keeps the caret where the user left it and loses nothing typed meanwhile.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { answered, holdAnswers, login, scenario, settled, shot } from './harness.mjs';
+import { answerGate, answered, login, scenario, settled, shot } from './harness.mjs';
 
 const field = (name) => `[data-control="${name}"]`;
 const CODE = '?FTE:CNSFTE';
@@ -59,6 +59,7 @@ test('an entry reached by Tab or by a click is selected whole, and typing replac
 
 test('an answer drawn while the user types moves no caret and drops nothing', () =>
   scenario('serve', async ({ server, page }) => {
+    const answers = await answerGate(page);
     await newFactorForm(page, server);
     await page.fill(field(CODE), 'E2E-T2');
     await page.focus(field(TEXT));
@@ -67,7 +68,7 @@ test('an answer drawn while the user types moves no caret and drops nothing', ()
 
     // The description's answer comes late: the user is in the weight meanwhile, types, goes
     // back to the start of the entry, and types on once the form is drawn again.
-    let release = await holdAnswers(page);
+    let release = answers.hold();
     await page.keyboard.press('Tab');
     await page.keyboard.type('25');
     await page.keyboard.press('Home');
@@ -82,7 +83,7 @@ test('an answer drawn while the user types moves no caret and drops nothing', ()
     // A value typed before the redraw and left as it is still reaches the window.
     await page.keyboard.type('Iniciativa propia');
     assert.equal(await valueOf(page, TEXT), 'Iniciativa propia');
-    release = await holdAnswers(page);
+    release = answers.hold();
     await page.keyboard.press('Tab');
     await page.keyboard.type('40');
     await release();

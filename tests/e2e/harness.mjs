@@ -139,19 +139,29 @@ export async function answered(page) {
   await page.waitForFunction(() => !document.querySelector('#windows.pending, .working'));
 }
 
-// Holds the answers to the page's events until the function it gives back is called, as a
-// slow server would: the page waits for the first one meanwhile.
-export async function holdAnswers(page) {
-  let release;
-  const gate = new Promise((resolve) => { release = resolve; });
+// Lets a test hold the answers to the page's events, as a slow server would. The route is set
+// once, before the page sends its first event: the browser may let a request pass that it
+// sends right after a route is set or taken away.
+export async function answerGate(page) {
+  let gate = null;
   const passed = [];
-  const handler = (route) => { passed.push(gate.then(() => route.continue())); };
-  await page.route('**/api/event', handler);
-  return async () => {
-    await page.waitForSelector('#windows.pending', { state: 'attached' });
-    release();
-    await Promise.all(passed);
-    await page.unroute('**/api/event', handler);
-    await answered(page);
+  await page.route('**/api/event', (route) => {
+    if (gate) passed.push(gate.then(() => route.continue()));
+    else route.continue();
+  });
+  return {
+    // Holds the answers until the function it gives back is called: the page waits for the
+    // first one meanwhile.
+    hold() {
+      let open;
+      gate = new Promise((resolve) => { open = resolve; });
+      return async () => {
+        await page.waitForSelector('#windows.pending', { state: 'attached' });
+        gate = null;
+        open();
+        await Promise.all(passed.splice(0));
+        await answered(page);
+      };
+    },
   };
 }
