@@ -118,3 +118,34 @@ test('one whole task with the keyboard alone', () =>
     await page.waitForFunction(() => document.querySelectorAll('.open-list li').length === 1);
     assert.equal(await current(), second);
   }));
+
+// A person holds a button down for a tenth of a second or so. The entry that the press leaves
+// sends its value, and the answer comes before the button is let go: the press still counts.
+test('a button held down as a person does, right after an entry or a choice, is pressed', () =>
+  scenario('windows', async ({ server, page }) => {
+    await login(page, server);
+    await open(page, 'Ventana de Prueba');
+    await page.fill('[data-control="?TST:CODIGO"]', 'A-08');
+    await page.focus('[data-control="?TST:NOMBRE"]');
+    await settled(page);
+
+    // Space on the check box, just after the type was changed with the keyboard.
+    await page.focus('[data-control="?TST:TIPO"]');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Tab');
+    await page.keyboard.down(' ');
+    await page.waitForTimeout(150);
+    await page.keyboard.up(' ');
+    await settled(page);
+    assert.equal(await page.isChecked('[data-control="?TST:ACTIVO"]'), false);
+
+    // The mouse on Aceptar, just after a name was typed.
+    await page.focus('[data-control="?TST:NOMBRE"]');
+    await page.keyboard.type('Julia');
+    const box = await page.getByRole('button', { name: 'Aceptar', exact: true }).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.waitForTimeout(150);
+    await page.mouse.up();
+    await page.waitForSelector('.dialog.message >> text=¿Guardar el registro A-08?');
+  }));

@@ -17,6 +17,8 @@ const state = {
   polling: false,
   haltShown: false,
   redrawing: false,  // the drawn window is being taken away
+  pressing: false,   // a mouse button, or Space on a button or a check box, is held down
+  drawLater: null,   // an answer that came meanwhile: {fresh}
 };
 let parts = null;  // {switcher, empty, area, notice, onLogout}
 
@@ -168,7 +170,10 @@ function take(answer, fresh = false, control = '') {
   if (!answer?.view) return;
   state.view = answer.view;
   state.answered = control;
-  draw(fresh);
+  // A press is a click only when it ends on the element where it began: an answer drawn in
+  // between (that of the entry the press left) would replace that element and lose the click.
+  if (state.pressing) state.drawLater = { fresh: fresh || !!state.drawLater?.fresh };
+  else draw(fresh);
   openDocuments(answer.documents);
   if (answer.state === 'working') poll();
 }
@@ -223,8 +228,36 @@ function latest(stackId, windowId, name) {
 
 const hooks = { send, flushFocused, redrawing: () => state.redrawing, latest };
 
+// Presses in progress hold the drawing of answers until the click they make has fired, which
+// is right after the button or the key comes up.
+function watchPresses() {
+  const pressKey = (e) => e.key === ' ' && e.target.matches?.('button, input[type=checkbox], input[type=radio]');
+  let presses = 0;
+  const begin = () => { state.pressing = true; presses++; };
+  const end = () => {
+    if (!state.pressing) return;
+    const ended = presses;
+    setTimeout(() => {
+      if (presses !== ended) return;  // a new press began: its own end draws
+      state.pressing = false;
+      const later = state.drawLater;
+      state.drawLater = null;
+      if (later) draw(later.fresh);
+    });
+  };
+  document.addEventListener('pointerdown', begin, true);
+  document.addEventListener('keydown', (e) => { if (pressKey(e)) begin(); }, true);
+  for (const type of ['pointerup', 'pointercancel']) document.addEventListener(type, end, true);
+  document.addEventListener('keyup', (e) => { if (e.key === ' ') end(); }, true);
+  // A button let go of outside the page sends no pointerup here.
+  window.addEventListener('blur', end);
+}
+let pressesWatched = false;
+
 export function attach(p) {
   parts = p;
+  if (!pressesWatched) watchPresses();
+  pressesWatched = true;
   state.view = null;
   state.drawn = null;
   state.haltShown = false;
