@@ -275,6 +275,37 @@ void read_streamed(Direct& d) {
   if (started) name_employee();
 }
 
+// Makes the temporary table `t`, keyed by the combination, and loads into it either the
+// combinations with a gap, or all of them with their values (score, factor, weight and partial
+// weight, as the table's columns go on). A refusal halts the session, naming the table.
+void load_combinations(Direct& d, const platform::db::TempTable& t, bool gaps_only) {
+  platform::db::Database& db = d.r.db;
+  const Codes& codes = d.r.codes;
+  try {
+    db.dialect().create_temp_table(db.sql(), t);
+    auto loader = db.dialect().row_loader(db.sql(), t);
+    for (const Combination& c : d.order) {
+      const Outcome& o = d.outcomes.at(c);
+      if (gaps_only && o.gap == Gap::None) continue;
+      loader->text(codes.text(c.oficio));
+      loader->text(codes.text(c.habilidad));
+      loader->text(codes.text(c.cnshetv));
+      loader->number(c.limite_inf);
+      if (!gaps_only) {
+        loader->number(o.score);
+        loader->number(o.per_question);
+        loader->number(o.weight);
+        loader->number(o.per_competency);
+      }
+      loader->end_row();
+    }
+    loader->finish();
+  } catch (const soci::soci_error& e) {
+    platform::db::halt_rejected(platform::db::refusal_error_text(e), "INSERT INTO " + t.name,
+                                platform::db::refusal_source_text(db, e));
+  }
+}
+
 // The combinations read first, in one statement that gives each once; then the lines the log
 // names, in a second reading narrowed down to them.
 void read_in_two_passes(Direct& d) {
@@ -311,23 +342,7 @@ void read_in_two_passes(Direct& d) {
                                  {&hevm.column("OFICIO"), &hevm.column("HABILIDAD"),
                                   &hevm.column("CNSHETV"), &hevm.column("LIMITE_INF")},
                                  4};
-  try {
-    db.dialect().create_temp_table(db.sql(), logged);
-    auto loader = db.dialect().row_loader(db.sql(), logged);
-    for (const Combination& c : d.order) {
-      if (d.outcomes.at(c).gap == Gap::None) continue;
-      loader->text(codes.text(c.oficio));
-      loader->text(codes.text(c.habilidad));
-      loader->text(codes.text(c.cnshetv));
-      loader->number(c.limite_inf);
-      loader->end_row();
-    }
-    loader->finish();
-  } catch (const soci::soci_error& e) {
-    platform::db::halt_rejected(platform::db::refusal_error_text(e),
-                                std::string("INSERT INTO ") + kLogged,
-                                platform::db::refusal_source_text(db, e));
-  }
+  load_combinations(d, logged, true);
   // A row value IN is looked up in the table's key for each line; SQLite runs an EXISTS
   // as a subquery of its own for each line, at twice the cost on a whole evaluation.
   name_lines(d, std::string("(HEVM.OFICIO, HEVM.HABILIDAD, HEVM.CNSHETV, HEVM.LIMITE_INF) IN "
@@ -339,7 +354,6 @@ void read_in_two_passes(Direct& d) {
 }  // namespace
 
 void rate_direct(Rating& r) {
-  Codes& codes = r.codes;
   platform::db::Database& db = r.db;
   const auto& hevm = suite::table("HEVM");
 
@@ -364,27 +378,7 @@ void rate_direct(Rating& r) {
        &hevm.column("LIMITE_INF"), &hevm.column("PUNTAJE"), &hevm.column("FACTOR"),
        &hevm.column("PONDERADOR"), &hevm.column("PESOPARCIAL")},
       4};
-  try {
-    db.dialect().create_temp_table(db.sql(), values);
-    auto loader = db.dialect().row_loader(db.sql(), values);
-    for (const Combination& c : order) {
-      const Outcome& o = d.outcomes.at(c);
-      loader->text(codes.text(c.oficio));
-      loader->text(codes.text(c.habilidad));
-      loader->text(codes.text(c.cnshetv));
-      loader->number(c.limite_inf);
-      loader->number(o.score);
-      loader->number(o.per_question);
-      loader->number(o.weight);
-      loader->number(o.per_competency);
-      loader->end_row();
-    }
-    loader->finish();
-  } catch (const soci::soci_error& e) {
-    platform::db::halt_rejected(platform::db::refusal_error_text(e),
-                                std::string("INSERT INTO ") + kCombinations,
-                                platform::db::refusal_source_text(db, e));
-  }
+  load_combinations(d, values, false);
   std::string match;
   for (const char* c : {"OFICIO", "HABILIDAD", "CNSHETV", "LIMITE_INF"})
     match += std::string(match.empty() ? "" : " AND ") + "HEVM." + c + " = c." + c;
