@@ -220,16 +220,22 @@ struct Direct {
   }
 };
 
+Combination combination_of(const Line& line) {
+  return {line.oficio, line.habilidad, line.cnshetv, line.limite_inf};
+}
+
+// Names an employee's lines in the log, in the order they are given.
+void name_employee(Direct& d, const EmployeeLines& employee) {
+  for (const Line& line : employee.lines)
+    log_line(d.r, d.outcomes.at(combination_of(line)), line, employee.empleado);
+}
+
 // The lines the log names, one by one in the calculation's order; `also` narrows them down.
 // The reader is gone when this returns, so that the tables it read can be dropped.
 void name_lines(Direct& d, const std::string& also) {
-  Rating& r = d.r;
-  LineReader reader(r.db, r.selection, r.codes, also);
+  LineReader reader(d.r.db, d.r.selection, d.r.codes, also);
   EmployeeLines employee;
-  while (reader.next(employee))
-    for (const Line& line : employee.lines)
-      log_line(r, d.outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf}),
-               line, employee.empleado);
+  while (reader.next(employee)) name_employee(d, employee);
 }
 
 // The selected lines read once, in one statement, as the back end steps through them: each
@@ -241,11 +247,9 @@ void read_streamed(Direct& d) {
   RepeatedCode oficio, habilidad, codpregunta, cnshetv;
   EmployeeLines employee;
   bool started = false;
-  const auto name_employee = [&] {
+  const auto employee_ends = [&] {
     in_calculation_order(employee.lines, codes);
-    for (const Line& line : employee.lines)
-      log_line(r, d.outcomes.at({line.oficio, line.habilidad, line.cnshetv, line.limite_inf}),
-               line, employee.empleado);
+    name_employee(d, employee);
     employee.lines.clear();
   };
   const std::vector<std::string> values = r.selection.values();
@@ -256,7 +260,7 @@ void read_streamed(Direct& d) {
       [&](const platform::db::RowSource& row) {
         const std::string_view empleado = row.text(0);
         if (!started || empleado != employee.empleado) {
-          if (started) name_employee();
+          if (started) employee_ends();
           employee.empleado.assign(empleado);
           started = true;
         }
@@ -265,14 +269,14 @@ void read_streamed(Direct& d) {
         line.habilidad = habilidad.id(codes, row.text(3));
         line.cnshetv = cnshetv.id(codes, row.text(5));
         line.limite_inf = row.number(6);
-        const Outcome& o = d.outcome({line.oficio, line.habilidad, line.cnshetv, line.limite_inf});
+        const Outcome& o = d.outcome(combination_of(line));
         if (!r.detail && o.gap == Gap::None) return;
         line.cnshevm.assign(row.text(1));
         line.codpregunta = codpregunta.id(codes, row.text(4));
         line.evaluador.assign(row.text(7));
         employee.lines.push_back(std::move(line));
       });
-  if (started) name_employee();
+  if (started) employee_ends();
 }
 
 // Makes the temporary table `t`, keyed by the combination, and loads into it either the

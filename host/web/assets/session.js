@@ -230,7 +230,10 @@ const hooks = { send, flushFocused, redrawing: () => state.redrawing, latest };
 
 // Presses in progress hold the drawing of answers until the click they make has fired, which
 // is right after the button or the key comes up.
+let pressesWatched = false;
 function watchPresses() {
+  if (pressesWatched) return;
+  pressesWatched = true;
   const pressKey = (e) => e.key === ' ' && e.target.matches?.('button, input[type=checkbox], input[type=radio]');
   let presses = 0;
   const begin = () => { state.pressing = true; presses++; };
@@ -252,12 +255,10 @@ function watchPresses() {
   // A button let go of outside the page sends no pointerup here.
   window.addEventListener('blur', end);
 }
-let pressesWatched = false;
 
 export function attach(p) {
   parts = p;
-  if (!pressesWatched) watchPresses();
-  pressesWatched = true;
+  watchPresses();
   state.view = null;
   state.drawn = null;
   state.haltShown = false;
